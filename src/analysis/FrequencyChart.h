@@ -1,0 +1,105 @@
+#pragma once
+
+// The frequency window's chart on Qt Charts: the bars of one calculation
+// (one gradient series with its mean line, or one stacked series per year
+// in the palette), the bottom axis labelled by point index, zoom by
+// dragging and reset by double click, and the printed page of the chart
+// under a title through the page engine.
+
+#include "analysis/Frequencies.h"
+#include "export/GenReportEngine.h"
+
+#include <QChartView>
+#include <QImage>
+#include <QList>
+
+class QBarSet;
+class QAbstractBarSeries;
+class QLineSeries;
+
+class TFrequencyChart : public QChartView, public TFrequencyPlot
+{
+    Q_OBJECT
+
+public:
+    explicit TFrequencyChart(QWidget *parent = nullptr);
+    ~TFrequencyChart() override;
+
+    // Removes every series and axis.
+    void Clear();
+    // One series titled with each year from firstYear on, stacked, plain
+    // bars; series i < 16 in palette colour i, later ones in the chart's
+    // default colour.
+    void AddYearSeries(int firstYear, int count);
+    // One series "Antal aktiviteter", blue with a gradient and value marks;
+    // with the mean line "Medelvärde" (red, value marks, point markers) when
+    // withMean.
+    void AddTotalSeries(bool withMean);
+
+    int SeriesCount() const override;
+    void AddPoint(int series, int x, double value) override;
+
+    // After the calculation: the bottom axis with its title and the labels
+    // of the kind, the left axis, the mean line over the whole range, and
+    // every series without points left out of the legend.
+    void Finish(int kind, int firstYear, int from, const QString &caption);
+
+    // The labels of the bottom axis, the bars' values of a series, the mean
+    // line's value (NaN without one) and the series titles in the legend.
+    QStringList AxisLabels() const;
+    QList<double> Values(int series) const;
+    double MeanValue() const;
+    QStringList LegendTitles() const;
+    // The colour of a series' bars.
+    QColor SeriesColour(int series) const;
+    bool IsStacked() const;
+
+    // The text of the second status panel for a mouse position in the view;
+    // empty without series.
+    QString PositionText(const QPoint &position) const;
+    void ResetZoom();
+
+    // The chart as printed: with the title shown over it.
+    QImage Picture(const QString &title);
+
+signals:
+    void PositionChanged(const QString &text);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QAbstractBarSeries *m_bars = nullptr;
+    QList<QBarSet *> m_sets;
+    QLineSeries *m_mean = nullptr;
+    double m_meanValue = 0.0;
+    int m_kind = 0;
+    int m_firstYear = 0;
+    int m_from = 1;
+};
+
+// The printed chart: one landscape page, the page header with the title,
+// the chart's picture below it.
+class TFrequencyChartReport final : public TReportDocument
+{
+public:
+    TFrequencyChartReport(QString title, QImage picture);
+
+    bool Wide() const override { return true; }
+    int PageCount() const override { return 1; }
+    QString Title() const override { return m_title; }
+    void PaintPage(QPainter &painter, int page) const override;
+
+    const QImage &Picture() const { return m_picture; }
+
+private:
+    TReportGeometry m_geometry;
+    QString m_title;
+    QString m_printTime;
+    QImage m_picture;
+};
+
+// Formats a value as the left axis does: at most one decimal, blanks
+// between the thousands.
+QString FrequencyValueText(double value);
