@@ -930,7 +930,7 @@ void TfrmReplay::mnuiInformationClick()
         UpdateControls();
     }
     {
-        TfrmReplayInfo info(*item, this);
+        TfrmReplayInfo info(*item, this, [this] { m_app.ShowHelp(infoHelpTopic); });
         info.exec();
     }
     if (m_state != before) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,7 +25,8 @@ constexpr int fieldPitch = 52;
 constexpr int fieldWidth = 48;
 }
 
-TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent) : QDialog(parent)
+TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent, std::function<void()> showHelp)
+    : QDialog(parent), m_showHelp(std::move(showHelp))
 {
     setObjectName(QStringLiteral("frmReplayInfo"));
     setWindowTitle(QStringLiteral("Uppspelningsinformation"));
@@ -90,9 +92,23 @@ TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent) : QDial
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    if (m_showHelp) {
+        QPushButton *help = buttons->addButton(QStringLiteral("&Hjälp"), QDialogButtonBox::HelpRole);
+        help->setObjectName(QStringLiteral("btnHelp"));
+        connect(help, &QPushButton::clicked, this, [this] { Guard(m_showHelp); });
+    }
     layout->addWidget(buttons);
     resize(std::min(shown * fieldPitch + 60, 900), sizeHint().height());
     Guard([this] { LoadWindowState(windowKey, this); });
+}
+
+void TfrmReplayInfo::keyPressEvent(QKeyEvent *event)
+{
+    if (m_showHelp && event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        Guard(m_showHelp);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 TfrmReplayInfo::~TfrmReplayInfo()

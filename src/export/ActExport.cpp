@@ -8,6 +8,7 @@
 #include "model/ClasshieGolf.h"
 #include "model/ClasshieTypes.h"
 #include "model/ClasshieWorkout.h"
+#include "model/ConditionTexts.h"
 #include "reference/Exercises.h"
 #include "reference/Pulses.h"
 
@@ -60,33 +61,6 @@ const QString &freeSlotName(int slot)
     return TWorkout::BasicExerciseNames().at(slot);
 }
 
-const QStringList weatherTexts = {
-    QStringLiteral("Soligt"),
-    QStringLiteral("Mulet och regn"),
-    QStringLiteral("Mulet"),
-    QStringLiteral("Regnskurar"),
-    QStringLiteral("Molnigt"),
-    QStringLiteral("Halvklart till mulet"),
-    QStringLiteral("Växlande molnighet"),
-    QStringLiteral("Byar av snöblandat regn"),
-    QStringLiteral("Mulet och snöblandat regn"),
-    QStringLiteral("Snöbyar"),
-    QStringLiteral("Mulet och snöfall"),
-    QStringLiteral("Åskskurar"),
-    QStringLiteral("Mulet och regn med åska"),
-    QStringLiteral("Dimma"),
-};
-
-const QStringList windDirTexts = {
-    QStringLiteral("Vindstilla"),      QStringLiteral("Sydlig vind"),     QStringLiteral("Sydvästlig vind"),
-    QStringLiteral("Västlig vind"),    QStringLiteral("Nordvästlig vind"), QStringLiteral("Nordlig vind"),
-    QStringLiteral("Nordöstlig vind"), QStringLiteral("Östlig vind"),     QStringLiteral("Sydöstlig vind"),
-};
-
-const QStringList sleepTexts = {QStringLiteral("Dålig vila"), QStringLiteral("Ok vila"), QStringLiteral("Bra vila")};
-
-const QStringList performanceTexts = {QStringLiteral("Mycket dåligt"), QStringLiteral("Dåligt"), QStringLiteral("Medel"),
-                                      QStringLiteral("Bra"), QStringLiteral("Mycket bra")};
 } // namespace
 
 TActExport::TActExport() = default;
@@ -94,22 +68,22 @@ TActExport::~TActExport() = default;
 
 QString TActExport::PerformanceText(int performance)
 {
-    return performanceTexts.value(performance);
+    return ConditionTexts::Performance().value(performance);
 }
 
 QString TActExport::WeatherText(int weather)
 {
-    return weatherTexts.value(weather);
+    return ConditionTexts::Weather().value(weather);
 }
 
 QString TActExport::WindDirText(int windDir)
 {
-    return windDirTexts.value(windDir);
+    return ConditionTexts::WindDirections().value(windDir);
 }
 
 QString TActExport::SleepText(int quality)
 {
-    return sleepTexts.value(quality);
+    return ConditionTexts::Sleep().value(quality);
 }
 
 QString TActExport::ActivityComment(const TActivity &activity)

@@ -2,6 +2,7 @@
 
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/PGEdit.h"
+#include "model/ConditionTexts.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -169,46 +170,22 @@ void TCorvaleCommon::SetLapTimeLabelProperties(QLabel *label, int lap)
 
 const QStringList &TCorvaleCommon::WeatherTexts()
 {
-    static const QStringList texts = {
-        QStringLiteral("Soligt"),
-        QStringLiteral("Mulet och regn"),
-        QStringLiteral("Mulet"),
-        QStringLiteral("Regnskurar"),
-        QStringLiteral("Molnigt"),
-        QStringLiteral("Halvklart till mulet"),
-        QStringLiteral("Växlande molnighet"),
-        QStringLiteral("Byar av snöblandat regn"),
-        QStringLiteral("Mulet och snöblandat regn"),
-        QStringLiteral("Snöbyar"),
-        QStringLiteral("Mulet och snöfall"),
-        QStringLiteral("Åskskurar"),
-        QStringLiteral("Mulet och regn med åska"),
-        QStringLiteral("Dimma"),
-    };
-    return texts;
+    return ConditionTexts::Weather();
 }
 
 const QStringList &TCorvaleCommon::WindDirTexts()
 {
-    static const QStringList texts = {
-        QStringLiteral("Vindstilla"),       QStringLiteral("Sydlig vind"),     QStringLiteral("Sydvästlig vind"),
-        QStringLiteral("Västlig vind"),     QStringLiteral("Nordvästlig vind"), QStringLiteral("Nordlig vind"),
-        QStringLiteral("Nordöstlig vind"),  QStringLiteral("Östlig vind"),     QStringLiteral("Sydöstlig vind"),
-    };
-    return texts;
+    return ConditionTexts::WindDirections();
 }
 
 const QStringList &TCorvaleCommon::SleepTexts()
 {
-    static const QStringList texts = {QStringLiteral("Dålig vila"), QStringLiteral("Ok vila"), QStringLiteral("Bra vila")};
-    return texts;
+    return ConditionTexts::Sleep();
 }
 
 const QStringList &TCorvaleCommon::PerformanceTexts()
 {
-    static const QStringList texts = {QStringLiteral("Mycket dåligt"), QStringLiteral("Dåligt"), QStringLiteral("Medel"),
-                                      QStringLiteral("Bra"), QStringLiteral("Mycket bra")};
-    return texts;
+    return ConditionTexts::Performance();
 }
 
 QString TCorvaleCommon::WeekdayName(int dayOfWeek)

@@ -133,36 +133,27 @@ QAbstractItemView *editableGrid(QWidget *control)
     return view;
 }
 
+// Cuts, copies or pastes (tag 1, 2, 3) in a text control.
+template <class TText>
+void editText(TText *text, int tag)
+{
+    if (tag == 1)
+        text->cut();
+    else if (tag == 2)
+        text->copy();
+    else
+        text->paste();
+}
+
 // Cuts, copies or pastes (tag 1, 2, 3) as the control's own keys would.
 void editControl(QWidget *control, int tag)
 {
-    if (QLineEdit *edit = lineEditOf(control)) {
-        if (tag == 1)
-            edit->cut();
-        else if (tag == 2)
-            edit->copy();
-        else
-            edit->paste();
-        return;
-    }
-    if (auto *text = qobject_cast<QTextEdit *>(control)) {
-        if (tag == 1)
-            text->cut();
-        else if (tag == 2)
-            text->copy();
-        else
-            text->paste();
-        return;
-    }
-    if (auto *text = qobject_cast<QPlainTextEdit *>(control)) {
-        if (tag == 1)
-            text->cut();
-        else if (tag == 2)
-            text->copy();
-        else
-            text->paste();
-        return;
-    }
+    if (QLineEdit *edit = lineEditOf(control))
+        return editText(edit, tag);
+    if (auto *text = qobject_cast<QTextEdit *>(control))
+        return editText(text, tag);
+    if (auto *text = qobject_cast<QPlainTextEdit *>(control))
+        return editText(text, tag);
     // A grid: its current cell, as the grid's own copy key does; a cell
     // that can be edited also takes cut and paste.
     auto *view = qobject_cast<QAbstractItemView *>(control);

@@ -229,6 +229,9 @@ private slots:
     {
         TRace race;
         TDialogs dialogs;
+        TRecordingViewer viewer;
+        race.diary.App().GetHelp().SetAppPath(QStringLiteral(TERNVALL_APP_DATA_DIR));
+        race.diary.App().GetHelp().SetViewer(&viewer);
         TfrmReplay window(race.diary.App());
         window.resize(800, 600);
         window.show();
@@ -267,6 +270,10 @@ private slots:
             splits = info->SplitTexts();
             computed = info->Computed();
             none = info->NoSplitsShown();
+            // Its help button and F1 open the topic of the details.
+            if (auto *help = info->findChild<QPushButton *>(QStringLiteral("btnHelp")))
+                help->click();
+            QTest::keyClick(info, Qt::Key_F1);
             info->accept();
         });
         button(window, "bbtnForw")->click();
@@ -276,6 +283,8 @@ private slots:
         QCOMPARE(splits, QStringList{QStringLiteral("15.000")});
         QCOMPARE(computed, QList<bool>{true});
         QVERIFY(!none);
+        race.diary.App().GetHelp().SetViewer(nullptr);
+        QCOMPARE(viewer.shown, (QStringList{QStringLiteral("replay.htm#Info"), QStringLiteral("replay.htm#Info")}));
         // The replay goes on as it was.
         QCOMPARE(window.State(), TfrmReplay::Forward);
     }
