@@ -15,6 +15,7 @@
 // --ops, the table's caption, what to do before each run (not timed), the
 // run itself, and a check that the run did what it should.
 
+#include "BenchDiary.h"
 #include "BenchProcess.h"
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
@@ -56,11 +57,6 @@
 
 namespace
 {
-// The diaries measured: years of entries ending on a fixed day, so that
-// every machine measures the same rows.
-const QDate diaryEnd(2024, 12, 31);
-constexpr quint64 diarySeed = 1;
-
 // ---------------------------------------------------------------------------
 // One diary opened as the program opens it: the application object and the
 // main window on the offscreen platform, in settings and data folders of
@@ -666,61 +662,6 @@ TCell measure(const QString &operationName, const QString &diaryPath, int entrie
 }
 
 // ---------------------------------------------------------------------------
-// The cached diaries.
-
-QString cacheFolder()
-{
-    const QString given = qEnvironmentVariable("TERNVALL_BENCH_CACHE");
-    if (!given.isEmpty())
-        return given;
-    return QDir::homePath() + QStringLiteral("/.cache/ternvall-bench");
-}
-
-// The diary of `entries` entries over `years` years, made when it is not in
-// the cache yet. A diary is made under a temporary name and renamed when
-// complete, so that an interrupted run leaves nothing that looks finished.
-QString cachedDiary(int entries, int years)
-{
-    const QString folder = cacheFolder();
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
-                             .arg(folder)
-                             .arg(entries)
-                             .arg(years)
-                             .arg(diarySeed)
-                             .arg(diaryEnd.toString(QStringLiteral("yyyyMMdd")))
-                             .arg(SampleDiary::ContentVersion);
-    if (QFileInfo::exists(path))
-        return path;
-    // Diaries of earlier generator versions are of no use any more.
-    const QString stem = QFileInfo(path).fileName().section(QStringLiteral("-v"), 0, -2);
-    for (const QString &old : QDir(folder).entryList({stem + QStringLiteral("-v*.gdb")}, QDir::Files))
-        QFile::remove(folder + QLatin1Char('/') + old);
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Making the diary of %d entries (once, kept in %s)...\n", entries, qPrintable(folder));
-    QElapsedTimer timer;
-    timer.start();
-    DiaryDatabase::Create(partial, QStringLiteral(TERNVALL_SCHEMA_FILE));
-    {
-        TSampleDiaryOptions options;
-        options.Entries = entries;
-        options.Years = years;
-        options.Seed = diarySeed;
-        options.End = diaryEnd;
-        const int step = std::max(1000, entries / 10);
-        SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options, [step](int stored, int total) {
-            if (stored % step == 0 || stored == total)
-                std::fprintf(stderr, "  %d of %d\n", stored, total);
-        });
-    }
-    if (!QFile::rename(partial, path))
-        throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
-    std::fprintf(stderr, "  made in %.1f s\n", double(timer.elapsed()) / 1000.0);
-    return path;
-}
-
-// ---------------------------------------------------------------------------
 // The table.
 
 QString thousands(int value)
@@ -826,7 +767,7 @@ int main(int argc, char *argv[])
     try {
         QStringList diaries;
         for (int size : sizes)
-            diaries.append(cachedDiary(size, years));
+            diaries.append(Bench::CachedDiary(size, years));
 
         std::vector<std::vector<TCell>> cells;
         for (const TBenchOperation *operation : chosen) {
@@ -846,7 +787,7 @@ int main(int argc, char *argv[])
                     "engine), the peak resident memory of the process and (+) how much of that the operation added.\n"
                     "A ratio is the time (and added memory) of the larger diary over the smaller, marked (!) when both\n"
                     "times grow more than half as fast again as the diary.\n\n",
-                    years, static_cast<unsigned long long>(diarySeed), runs);
+                    years, static_cast<unsigned long long>(Bench::DiarySeed), runs);
         QString header = QStringLiteral("| operation |");
         QString rule = QStringLiteral("|---|");
         for (int size : sizes) {

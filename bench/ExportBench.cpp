@@ -13,6 +13,7 @@
 //
 //   bench_export [--runs 5] [sizes...]      (default 1000 10000 20000)
 
+#include "BenchDiary.h"
 #include "BenchProcess.h"
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
@@ -36,46 +37,7 @@
 
 namespace
 {
-const QDate diaryEnd(2024, 12, 31);
-constexpr quint64 diarySeed = 1;
-constexpr int years = 20;
-
-QString cacheFolder()
-{
-    const QString given = qEnvironmentVariable("TERNVALL_BENCH_CACHE");
-    if (!given.isEmpty())
-        return given;
-    return QDir::homePath() + QStringLiteral("/.cache/ternvall-bench");
-}
-
-// The cached diary of bench_diary, made when it is not there yet.
-QString cachedDiary(int entries)
-{
-    const QString folder = cacheFolder();
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
-                             .arg(folder)
-                             .arg(entries)
-                             .arg(years)
-                             .arg(diarySeed)
-                             .arg(diaryEnd.toString(QStringLiteral("yyyyMMdd")))
-                             .arg(SampleDiary::ContentVersion);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Making the diary of %d entries (once, kept in %s)...\n", entries, qPrintable(folder));
-    DiaryDatabase::Create(partial, QStringLiteral(TERNVALL_SCHEMA_FILE));
-    TSampleDiaryOptions options;
-    options.Entries = entries;
-    options.Years = years;
-    options.Seed = diarySeed;
-    options.End = diaryEnd;
-    SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options);
-    if (!QFile::rename(partial, path))
-        throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
-    return path;
-}
+constexpr int years = Bench::DiaryYears;
 
 struct TTimes
 {
@@ -143,7 +105,7 @@ int main(int argc, char **argv)
                 "html ms (median/worst)", "text MB", "html MB", "RSS MB");
     int failures = 0;
     for (const int entries : sizes) {
-        const QString source = cachedDiary(entries);
+        const QString source = Bench::CachedDiary(entries);
         QTemporaryDir folder;
         qputenv(SettingsFiles::ConfigDirVariable, QFile::encodeName(folder.path() + QStringLiteral("/config")));
         qputenv(SettingsFiles::DataDirVariable, QFile::encodeName(folder.path() + QStringLiteral("/data")));

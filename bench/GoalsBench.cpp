@@ -11,6 +11,7 @@
 //
 // The cache folder is $TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench.
 
+#include "BenchDiary.h"
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
 
@@ -33,47 +34,9 @@
 
 namespace
 {
-const QDate diaryEnd(2024, 12, 31);
-constexpr int diaryYears = 20;
-constexpr quint64 diarySeed = 1;
+constexpr int diaryYears = Bench::DiaryYears;
 const QString goalFrom = QStringLiteral("2015-01-01");
 const QString goalTo = QStringLiteral("2024-12-31");
-
-QString cacheFolder()
-{
-    const QString given = qEnvironmentVariable("TERNVALL_BENCH_CACHE");
-    return given.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/ternvall-bench") : given;
-}
-
-// The sample diary of the size, named as bench_diary names it, made when it
-// is not in the cache yet.
-QString cachedDiary(int entries)
-{
-    const QString folder = cacheFolder();
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
-                             .arg(folder)
-                             .arg(entries)
-                             .arg(diaryYears)
-                             .arg(diarySeed)
-                             .arg(diaryEnd.toString(QStringLiteral("yyyyMMdd")))
-                             .arg(SampleDiary::ContentVersion);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Making the diary of %d entries (once, kept in %s)...\n", entries, qPrintable(folder));
-    DiaryDatabase::Create(partial, QStringLiteral(TERNVALL_SCHEMA_FILE));
-    TSampleDiaryOptions options;
-    options.Entries = entries;
-    options.Years = diaryYears;
-    options.Seed = diarySeed;
-    options.End = diaryEnd;
-    SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options);
-    if (!QFile::rename(partial, path))
-        throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
-    return path;
-}
 
 struct TTiming
 {
@@ -130,7 +93,7 @@ int main(int argc, char **argv)
         for (int size : sizes) {
             QTemporaryDir folder;
             const QString path = folder.filePath(QStringLiteral("Corvale1.gdb"));
-            if (!QFile::copy(cachedDiary(size), path))
+            if (!QFile::copy(Bench::CachedDiary(size), path))
                 throw EException(QStringLiteral("Kan inte kopiera dagboken"));
             QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             TDbConnection connection(QStringLiteral("bench_goals-%1").arg(size));

@@ -12,6 +12,7 @@
 // The diaries are those of bench_diary, made once and kept in
 // $TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench.
 
+#include "BenchDiary.h"
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
 
@@ -35,47 +36,9 @@
 
 namespace
 {
-const QDate diaryEnd(2024, 12, 31);
-constexpr int years = 20;
-constexpr quint64 diarySeed = 1;
+constexpr int years = Bench::DiaryYears;
 constexpr int exerciseCount = 40;
 constexpr int programCount = 10;
-
-QString cacheFolder()
-{
-    const QString given = qEnvironmentVariable("TERNVALL_BENCH_CACHE");
-    return given.isEmpty() ? QDir::homePath() + QStringLiteral("/.cache/ternvall-bench") : given;
-}
-
-// The sample diary of the size, made when the cache does not hold it yet
-// (under the name bench_diary gives it).
-QString cachedDiary(int entries)
-{
-    const QString folder = cacheFolder();
-    QDir().mkpath(folder);
-    const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
-                             .arg(folder)
-                             .arg(entries)
-                             .arg(years)
-                             .arg(diarySeed)
-                             .arg(diaryEnd.toString(QStringLiteral("yyyyMMdd")))
-                             .arg(SampleDiary::ContentVersion);
-    if (QFileInfo::exists(path))
-        return path;
-    const QString partial = path + QStringLiteral(".partial");
-    QFile::remove(partial);
-    std::fprintf(stderr, "Making the diary of %d entries (once, kept in %s)...\n", entries, qPrintable(folder));
-    DiaryDatabase::Create(partial, QStringLiteral(TERNVALL_SCHEMA_FILE));
-    TSampleDiaryOptions options;
-    options.Entries = entries;
-    options.Years = years;
-    options.Seed = diarySeed;
-    options.End = diaryEnd;
-    SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options);
-    if (!QFile::rename(partial, path))
-        throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
-    return path;
-}
 
 void exec(TDbConnection &db, const QString &statement)
 {
@@ -224,7 +187,7 @@ int main(int argc, char **argv)
     for (const int entries : sizes) {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("Corvale1.gdb"));
-        if (!QFile::copy(cachedDiary(entries), path)) {
+        if (!QFile::copy(Bench::CachedDiary(entries), path)) {
             std::printf("cannot copy the diary of %d entries\n", entries);
             return 1;
         }

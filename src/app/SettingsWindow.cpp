@@ -1,5 +1,7 @@
 #include "app/SettingsWindow.h"
 
+#include "backup/BackupWindows.h"
+
 #include "app/CorvaleApp.h"
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/DefReg.h"
@@ -91,6 +93,8 @@ TfrmSettings::TfrmSettings(TCorvaleApp &app, QWidget *parent) : QDialog(parent),
     m_pgctrlSettings->addTab(m_tshSummary, QStringLiteral("Summering"));
     m_pgctrlSettings->addTab(m_tshRecords, QStringLiteral("Personbästa"));
     m_pgctrlSettings->addTab(m_tshActivities, QStringLiteral("Aktivitetsnamn"));
+    m_tshBackup = new TBackupSettingsPage(this);
+    m_pgctrlSettings->addTab(m_tshBackup, QStringLiteral("Säkerhetskopior"));
     connect(m_pgctrlSettings, &QTabWidget::currentChanged, this,
             [this](int index) { Guard([this, index] { pgctrlSettingsChange(index); }); });
 
@@ -299,6 +303,15 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 
 void TfrmSettings::FormShow()
 {
+    m_tshBackup->Load();
+    // The backup page belongs with the full window of the main window.
+    const bool backupPage = m_pages == pgAll;
+    m_pgctrlSettings->setTabEnabled(m_pgctrlSettings->indexOf(m_tshBackup), backupPage);
+    m_tshBackup->setEnabled(backupPage);
+    if (backupPage)
+        m_tshBackup->unsetCursor();
+    else
+        m_tshBackup->setCursor(Qt::ForbiddenCursor);
     const TSettingsValues values = m_app.GetSettings();
     m_cmbbxLapCalc->setCurrentIndex(Index(m_cmbbxLapCalc, quint8(values.LapCalc)));
     m_cmbbxSearchSort->setCurrentIndex(Index(m_cmbbxSearchSort, quint8(values.SearchSort)));
@@ -485,6 +498,15 @@ void TfrmSettings::btnOKClick()
     RenameSummaryItems("Settings 04");
     if (Refused())
         return;
+    // The backup page can be changed only in the full window.
+    if (m_pages == pgAll) {
+        QString backupRefusal;
+        if (QWidget *field = m_tshBackup->RefusedField(backupRefusal)) {
+            Refuse(backupRefusal, field);
+            return;
+        }
+        m_tshBackup->Save();
+    }
 
     TSettingsValues values = m_app.GetSettings();
     values.RecordNum = m_numedtRecordTDTNum->Value().toInt();

@@ -12,6 +12,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TBackupSettingsPage;
 class TCorvaleApp;
 class TNumericalEdit;
 
@@ -117,6 +118,8 @@ private:
     QCheckBox *m_chkbxWorkReps;
     QLabel *m_lblRecordWorkReps;
     TNumericalEdit *m_numedtRecordWorkReps;
+    // The page "Säkerhetskopior": where and how often the diaries are backed up.
+    TBackupSettingsPage *m_tshBackup;
     QPushButton *m_btnOK;
     QPushButton *m_btnCancel;
     QPushButton *m_btnHelp;

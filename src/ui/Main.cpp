@@ -302,6 +302,7 @@ void TfrmMain::BuildMenus()
     m_mnuArchive->addSeparator();
     m_mnuiDb = AddMenuItem(m_mnuArchive, "mnuiDb", QStringLiteral("&Byt användare..."), QKeySequence());
     connect(m_mnuiDb, &QAction::triggered, this, [this] { Guard([this] { mnuiDbClick(); }); });
+    AddBackupMenuItems();
     m_mnuArchive->addSeparator();
     m_mnuiClose = AddMenuItem(m_mnuArchive, "mnuiClose", QStringLiteral("&Avsluta"), QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(m_mnuiClose, &QAction::triggered, this, [this] { close(); });
@@ -702,6 +703,8 @@ void TfrmMain::OpenUserDatabase()
                                       : QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
         SetStatus(TTulloUtilString::CountText(m_app.GetRegisteredCount(), text));
     } catch (const EDbClientError &e) {
+        if (OfferRestoreOfDamaged(e))
+            return;
         ShowError(TStartup::OpenFailureText(e, m_app.GetDbPath()));
         RequestTermination();
     } catch (const EAbort &) {
@@ -718,6 +721,7 @@ void TfrmMain::mnuiDbClick()
         m_dbSelect = new TfrmDbSelect(m_app, this);
     if (m_dbSelect->exec() != QDialog::Accepted || !ReleaseDiary())
         return;
+    BackupOnClose();
     m_app.CloseDatabase();
     m_app.SetUserNumber(m_dbSelect->SelectedUser());
     m_app.SetUserName(m_dbSelect->SelectedName());
@@ -947,6 +951,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             return;
         }
         Guard([this] { FormClose(); });
+        Guard([this] { BackupOnClose(); });
     }
     event->accept();
 }

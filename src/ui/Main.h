@@ -22,6 +22,9 @@ class QPushButton;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class EDbClientError;
+class TBackups;
+struct TBackupItem;
 class TComplexGrid;
 class TCorvaleApp;
 class TDatePicker;
@@ -193,6 +196,25 @@ private:
     // the names of the exercises they show.
     void UpdateExerciseColumns();
     void ObserverChange(const TObservation &observation);
+
+    // Backups of the diary (MainBackup.cpp).
+    void AddBackupMenuItems();
+    void mnuiBackupNowClick();
+    void mnuiRestoreBackupClick();
+    // The automatic backup of the open diary before it closes, when one is
+    // due; a failure is told and the closing goes on.
+    void BackupOnClose();
+    // A diary file the engine finds damaged: offers the newest verified
+    // backup; true when it was restored and the diary is to open again.
+    bool OfferRestoreOfDamaged(const EDbClientError &error);
+    std::unique_ptr<TBackups> DiaryBackups();
+    bool RunBackup(TBackups &backups, bool quietSuccess);
+    bool RestoreDiary(TBackups &backups, const TBackupItem &item);
+    // True when the open diary holds the rows of the backup just restored.
+    bool ServesRestoredDiary(const TBackupItem &item);
+    void ShowBackupHelp();
+    QAction *m_mnuiBackupNow = nullptr;
+    QAction *m_mnuiRestoreBackup = nullptr;
 
     // Menu actions act only while this window is the active one, so that
     // its shortcuts do nothing while another window has the focus.

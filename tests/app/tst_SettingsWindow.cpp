@@ -6,6 +6,7 @@
 
 #include "app/CorvaleForms.h"
 #include "app/SettingsWindow.h"
+#include "backup/Backups.h"
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/DefReg.h"
 #include "foundation/Observer.h"
@@ -307,6 +308,13 @@ private slots:
         // the one refused.
         QTest::newRow("same name") << "edtTDTName1" << "golf" << "edtFixedName2"
                                    << "Två aktiviteter med samma namn är ej tillåtet. Golf";
+        QTest::newRow("relative backup folder")
+            << "edtBackupFolder" << "kopior" << "edtBackupFolder"
+            << "Mappen för säkerhetskopior måste anges med hela sökvägen, till exempel /media/usb/Ternvall.";
+        QTest::newRow("no interval") << "numedtBackupInterval" << "" << "numedtBackupInterval"
+                                     << "Intervallet måste vara ett heltal mellan 0 och 365 dagar.";
+        QTest::newRow("no monthly count") << "numedtKeepMonthly" << "" << "numedtKeepMonthly"
+                                          << "Antalet månadsvisa säkerhetskopior måste vara ett heltal mellan 0 och 1000.";
     }
     void okRefusesWhatCannotBeStored()
     {
@@ -346,10 +354,54 @@ private slots:
         QCOMPARE(dialogs.messages, QStringList{message});
         QVERIFY(leftOpen);
         QCOMPARE(focused, focus);
-        QCOMPARE(page, field.startsWith(QLatin1String("edt")) ? QStringLiteral("tshActivities") : QStringLiteral("tshRecords"));
+        const bool backupField = field.contains(QLatin1String("Backup")) || field.contains(QLatin1String("Keep"));
+        QCOMPARE(page, backupField                           ? QStringLiteral("tshBackup")
+                       : field.startsWith(QLatin1String("edt")) ? QStringLiteral("tshActivities")
+                                                                : QStringLiteral("tshRecords"));
         QCOMPARE(kept, text);
         QCOMPARE(diary.App().GetSettings(), before);
         QCOMPARE(StoredNames(diary), namesBefore);
+        QCOMPARE(TBackupSettings::Load(), TBackupSettings());
+    }
+
+    // The page "Säkerhetskopior" shows the stored choices and OK stores what
+    // was changed there; an unchanged page, or one the caller did not
+    // enable, writes nothing to the store.
+    void theBackupPageRoundTrips()
+    {
+        TFixture f;
+        const auto storedGroups = [] {
+            auto store = SettingsFiles::OpenStore(SettingsFiles::THive::User);
+            return store->childGroups();
+        };
+        Run(f.diary, f.dialogs, TfrmSettings::pgAll, [](QWidget *window) { Ok(window); });
+        Run(f.diary, f.dialogs, TfrmSettings::pgSummary, [](QWidget *window) { Ok(window); });
+        QVERIFY(!storedGroups().contains(QStringLiteral("Backup")));
+
+        TBackupSettings wanted;
+        wanted.folder = QStringLiteral("/media/usb/Ternvall");
+        wanted.automatic = false;
+        wanted.intervalDays = 0;
+        wanted.keepDaily = 3;
+        wanted.keepWeekly = 0;
+        wanted.keepMonthly = 24;
+        Run(f.diary, f.dialogs, TfrmSettings::pgAll, [&](QWidget *window) {
+            Child<QLineEdit>(window, "edtBackupFolder")->setText(wanted.folder);
+            Child<QCheckBox>(window, "chkbxAutoBackup")->setChecked(wanted.automatic);
+            Child<TNumericalEdit>(window, "numedtBackupInterval")->SetValue(QString::number(wanted.intervalDays));
+            Child<TNumericalEdit>(window, "numedtKeepDaily")->SetValue(QString::number(wanted.keepDaily));
+            Child<TNumericalEdit>(window, "numedtKeepWeekly")->SetValue(QString::number(wanted.keepWeekly));
+            Child<TNumericalEdit>(window, "numedtKeepMonthly")->SetValue(QString::number(wanted.keepMonthly));
+            Ok(window);
+        });
+        QVERIFY(f.dialogs.messages.isEmpty());
+        QCOMPARE(TBackupSettings::Load(), wanted);
+        // Shown again, the page holds what was stored.
+        Run(f.diary, f.dialogs, TfrmSettings::pgAll, [&](QWidget *window) {
+            QCOMPARE(Child<QLineEdit>(window, "edtBackupFolder")->text(), wanted.folder);
+            QCOMPARE(Child<QCheckBox>(window, "chkbxAutoBackup")->isChecked(), wanted.automatic);
+            QCOMPARE(Child<TNumericalEdit>(window, "numedtKeepMonthly")->Value(), QStringLiteral("24"));
+        });
     }
 
     // The caller's mask enables the pages; the first of "Aktiviteter",
@@ -361,11 +413,11 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QList<bool>>("enabled");
         QTest::addColumn<int>("current");
-        QTest::newRow("main window") << 15 << QList<bool>{true, true, true, true} << 0;
-        QTest::newRow("summary window") << 2 << QList<bool>{false, true, false, false} << 1;
-        QTest::newRow("records window") << 4 << QList<bool>{false, false, true, false} << 2;
-        QTest::newRow("summary and records") << 6 << QList<bool>{false, true, true, false} << 1;
-        QTest::newRow("names only") << 8 << QList<bool>{false, false, false, true} << 3;
+        QTest::newRow("main window") << 15 << QList<bool>{true, true, true, true, true} << 0;
+        QTest::newRow("summary window") << 2 << QList<bool>{false, true, false, false, false} << 1;
+        QTest::newRow("records window") << 4 << QList<bool>{false, false, true, false, false} << 2;
+        QTest::newRow("summary and records") << 6 << QList<bool>{false, true, true, false, false} << 1;
+        QTest::newRow("names only") << 8 << QList<bool>{false, false, false, true, false} << 3;
     }
     void thePageMaskEnablesPages()
     {

@@ -1,0 +1,79 @@
+#pragma once
+
+// The sample diaries the benchmarks measure, made once and kept in a cache
+// folder ($TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench), so that every
+// benchmark and every machine reads the same rows. The including target
+// defines TERNVALL_SCHEMA_FILE.
+
+#include "DiaryDatabase.h"
+#include "SampleDiary.h"
+#include "foundation/Exceptions.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Bench
+{
+// Years of entries ending on a fixed day.
+inline const QDate DiaryEnd(2024, 12, 31);
+constexpr quint64 DiarySeed = 1;
+constexpr int DiaryYears = 20;
+
+inline QString CacheFolder()
+{
+    const QString given = qEnvironmentVariable("TERNVALL_BENCH_CACHE");
+    if (!given.isEmpty())
+        return given;
+    return QDir::homePath() + QStringLiteral("/.cache/ternvall-bench");
+}
+
+// The diary of `entries` entries over `years` years, made when it is not in
+// the cache yet. It is made under a temporary name and renamed when
+// complete, so that an interrupted run leaves nothing that looks finished.
+// Callers that write copy it first.
+inline QString CachedDiary(int entries, int years = DiaryYears)
+{
+    const QString folder = CacheFolder();
+    QDir().mkpath(folder);
+    const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
+                             .arg(folder)
+                             .arg(entries)
+                             .arg(years)
+                             .arg(DiarySeed)
+                             .arg(DiaryEnd.toString(QStringLiteral("yyyyMMdd")))
+                             .arg(SampleDiary::ContentVersion);
+    if (QFileInfo::exists(path))
+        return path;
+    // Diaries of earlier generator versions are of no use any more.
+    const QString stem = QFileInfo(path).fileName().section(QStringLiteral("-v"), 0, -2);
+    for (const QString &old : QDir(folder).entryList({stem + QStringLiteral("-v*.gdb")}, QDir::Files))
+        QFile::remove(folder + QLatin1Char('/') + old);
+    const QString partial = path + QStringLiteral(".partial");
+    QFile::remove(partial);
+    std::fprintf(stderr, "Making the diary of %d entries (once, kept in %s)...\n", entries, qPrintable(folder));
+    QElapsedTimer timer;
+    timer.start();
+    DiaryDatabase::Create(partial, QStringLiteral(TERNVALL_SCHEMA_FILE));
+    TSampleDiaryOptions options;
+    options.Entries = entries;
+    options.Years = years;
+    options.Seed = DiarySeed;
+    options.End = DiaryEnd;
+    const int step = std::max(1000, entries / 10);
+    SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options, [step](int stored, int total) {
+        if (stored % step == 0 || stored == total)
+            std::fprintf(stderr, "  %d of %d\n", stored, total);
+    });
+    if (!QFile::rename(partial, path))
+        throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
+    std::fprintf(stderr, "  made in %.1f s\n", double(timer.elapsed()) / 1000.0);
+    return path;
+}
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "backup/Backups.h"
+
+#include <QDialog>
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class TNumericalEdit;
+
+// The settings window's page "Säkerhetskopior": where the backups go, whether
+// a closing backs up, how often and how many are kept.
+class TBackupSettingsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TBackupSettingsPage(QWidget *parent = nullptr);
+
+    // Shows the stored settings.
+    void Load();
+    // The field that cannot be stored, with why in `why`; nullptr when
+    // every field can.
+    QWidget *RefusedField(QString &why) const;
+    TBackupSettings Values() const;
+    // Stores the page's values when they differ from the stored ones.
+    // Raises EException when they cannot be written.
+    void Save() const;
+
+private:
+    void btnBackupFolderClick();
+
+    QLineEdit *m_edtBackupFolder;
+    QPushButton *m_btnBackupFolder;
+    QCheckBox *m_chkbxAutoBackup;
+    TNumericalEdit *m_numedtBackupInterval;
+    TNumericalEdit *m_numedtKeepDaily;
+    TNumericalEdit *m_numedtKeepWeekly;
+    TNumericalEdit *m_numedtKeepMonthly;
+};
+
+// "Återställ från säkerhetskopia": the backups of the current diary, newest
+// first, with their date, number of entries and whether they were verified.
+// "&Återställ" accepts with the chosen verified backup; an unverified one is
+// refused with why. F1 and "&Hjälp" open the help on backups.
+class TfrmRestoreBackup : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TfrmRestoreBackup(const QList<TBackupItem> &items, const QString &folder, std::function<void()> help,
+                      QWidget *parent = nullptr);
+
+    TBackupItem Chosen() const { return m_chosen; }
+    QTableWidget *Grid() const { return m_strgrdBackups; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void btnRestoreClick();
+
+    QList<TBackupItem> m_items;
+    std::function<void()> m_help;
+    TBackupItem m_chosen;
+    QTableWidget *m_strgrdBackups;
+    QPushButton *m_btnRestore;
+    QPushButton *m_btnCancel;
+    QPushButton *m_btnHelp;
+};
+
+// The question asked when the diary cannot be opened because its file is
+// damaged and a verified backup exists.
+QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest);

@@ -1,0 +1,217 @@
+// The main window's backups: "Säkerhetskopiera &nu" and "Åt&erställ från
+// säkerhetskopia..." in "&Arkiv", the automatic backup when a diary closes,
+// and the offer of the newest backup when the diary's file is damaged.
+
+#include "ui/Main.h"
+
+#include "app/CorvaleApp.h"
+#include "app/CorvaleHelp.h"
+#include "backup/BackupWindows.h"
+#include "foundation/DbClient.h"
+#include "foundation/ErrorGuard.h"
+#include "foundation/MessageBox.h"
+#include "app/Users.h"
+#include "ui/MainPrivate.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProgressBar>
+
+using MainWindow::BusyId;
+
+namespace
+{
+// The help on backups: a section of the settings page.
+constexpr int settingsTopic = 70;
+}
+
+std::unique_ptr<TBackups> TfrmMain::DiaryBackups()
+{
+    auto backups = std::make_unique<TBackups>(m_app.GetDbPath(), m_app.GetUserNumber(), TBackupSettings::Load());
+    QString user;
+    QString password;
+    m_app.ReadDbLogin(user, password);
+    backups->SetLogin(user, password);
+    backups->SetProgress([this](int percent, const QString &text) {
+        SetStatus(text);
+        SetProgress(percent);
+    });
+    return backups;
+}
+
+void TfrmMain::AddBackupMenuItems()
+{
+    m_mnuiBackupNow = AddMenuItem(m_mnuArchive, "mnuiBackupNow", QStringLiteral("Säkerhetskopiera &nu"), QKeySequence());
+    connect(m_mnuiBackupNow, &QAction::triggered, this, [this] { Guard([this] { mnuiBackupNowClick(); }); });
+    m_mnuiRestoreBackup = AddMenuItem(m_mnuArchive, "mnuiRestoreBackup", QStringLiteral("Åt&erställ från säkerhetskopia..."),
+                                      QKeySequence());
+    connect(m_mnuiRestoreBackup, &QAction::triggered, this, [this] { Guard([this] { mnuiRestoreBackupClick(); }); });
+}
+
+bool TfrmMain::RunBackup(TBackups &backups, bool quietSuccess)
+{
+    TBusyPeriod busy(m_cursor, BusyId);
+    const QString before = StatusText();
+    SetStatus(QStringLiteral("Säkerhetskopierar..."));
+    SetProgress(0);
+    try {
+        const TBackupItem item = backups.MakeBackup();
+        SetProgress(0);
+        SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1 aktiviteter)").arg(item.entries));
+        if (!quietSuccess)
+            ShowMessageBox(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1").arg(item.path), TMessageKind::Information,
+                           TMessageButton::OK);
+        return true;
+    } catch (const EException &e) {
+        SetProgress(0);
+        SetStatus(before);
+        ShowError(QStringLiteral("Säkerhetskopieringen misslyckades. Dagboken är oförändrad. ") + e.Message());
+        return false;
+    }
+}
+
+void TfrmMain::BackupOnClose()
+{
+    // Only a diary that is open was in use; a diary on a server is the
+    // server's to back up.
+    if (m_app.State() != TCorvaleApp::TState::Open || TUsers::IsRemote(m_app.GetLocation()))
+        return;
+    std::unique_ptr<TBackups> backups = DiaryBackups();
+    if (!backups->IsDue())
+        return;
+    // A failed backup has said so; the closing goes on in any case.
+    RunBackup(*backups, true);
+}
+
+void TfrmMain::mnuiBackupNowClick()
+{
+    if (m_app.State() != TCorvaleApp::TState::Open) {
+        ShowError(QStringLiteral("Det finns ingen öppen dagbok att säkerhetskopiera."));
+        return;
+    }
+    if (TUsers::IsRemote(m_app.GetLocation())) {
+        ShowError(QStringLiteral("Dagboken ligger på en databasserver och säkerhetskopieras där."));
+        return;
+    }
+    std::unique_ptr<TBackups> backups = DiaryBackups();
+    RunBackup(*backups, false);
+}
+
+bool TfrmMain::RestoreDiary(TBackups &backups, const TBackupItem &item)
+{
+    TBusyPeriod busy(m_cursor, BusyId);
+    SetStatus(QStringLiteral("Återställer dagboken..."));
+    SetProgress(0);
+    try {
+        const QString aside = backups.Restore(item);
+        SetProgress(0);
+        ShowMessageBox(QStringLiteral("Dagboken är återställd från säkerhetskopian från %1 (%2 aktiviteter).%3")
+                           .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                           .arg(item.entries)
+                           .arg(aside.isEmpty() ? QString() : QStringLiteral(" Den tidigare dagboken finns kvar som %1.").arg(aside)),
+                       TMessageKind::Information, TMessageButton::OK);
+        return true;
+    } catch (const EException &e) {
+        SetProgress(0);
+        ShowError(QStringLiteral("Återställningen misslyckades. Dagboken är oförändrad. ") + e.Message());
+        return false;
+    }
+}
+
+void TfrmMain::mnuiRestoreBackupClick()
+{
+    if (TUsers::IsRemote(m_app.GetLocation())) {
+        ShowError(QStringLiteral("Dagboken ligger på en databasserver och återställs där."));
+        return;
+    }
+    std::unique_ptr<TBackups> backups = DiaryBackups();
+    TfrmRestoreBackup dialog(backups->List(), backups->Folder(), [this] { ShowBackupHelp(); }, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const TBackupItem item = dialog.Chosen();
+    if (ShowMessageBox(QStringLiteral("Dagboken ersätts av säkerhetskopian från %1 med %2 aktiviteter. Den nuvarande "
+                                      "dagboken sparas under ett nytt namn. Vill du fortsätta?")
+                           .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                           .arg(item.entries),
+                       TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+        != TMessageResult::Yes)
+        return;
+    // The diary is closed for the restore and opened again afterwards,
+    // restored or not, as after a change of user.
+    const bool wasOpen = m_app.State() == TCorvaleApp::TState::Open;
+    // Windows with unsaved work are asked first, as at a change of user.
+    if (wasOpen && !ReleaseDiary())
+        return;
+    if (wasOpen)
+        m_app.CloseDatabase();
+    const bool restored = RestoreDiary(*backups, item);
+    setWindowTitle(QStringLiteral("Ternvall"));
+    SetStatus(QString());
+    OpenUserDatabase();
+    if (m_terminating)
+        return;
+    if (restored && !ServesRestoredDiary(item)) {
+        // The engine in this process still holds the replaced file open
+        // under the diary's name; what it shows would be the old diary and
+        // what is saved would go there. The restored diary is in place on
+        // the disk and opens at the next start.
+        m_app.CloseDatabase();
+        ShowMessageBox(QStringLiteral("Dagboken är återställd, men Ternvall måste startas om för att öppna den. "
+                                      "Applikationen kommer nu att avslutas."),
+                       TMessageKind::Information, TMessageButton::OK);
+        RequestTermination();
+        return;
+    }
+    if (wasOpen)
+        m_app.DatabaseChanged();
+}
+
+bool TfrmMain::ServesRestoredDiary(const TBackupItem &item)
+{
+    QString user;
+    QString password;
+    m_app.ReadDbLogin(user, password);
+    try {
+        return BackupEngine::Digest(m_app.GetDbPath(), user, password) == item.digest;
+    } catch (const EException &) {
+        return false;
+    }
+}
+
+bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
+{
+    if (TUsers::IsRemote(m_app.GetLocation()) || !QFileInfo(m_app.GetDbPath()).isFile())
+        return false;
+    // A file cut short may still attach; the engine then fails on the
+    // first page it cannot read.
+    const bool damaged = error.OpenFailure() == TDbOpenFailure::Damaged
+                         || error.Message().contains(QStringLiteral("I/O error during \"read\""))
+                         || error.Message().contains(QStringLiteral("database file appears corrupt"))
+                         || error.Message().contains(QStringLiteral("is not a valid database"));
+    if (!damaged)
+        return false;
+    std::unique_ptr<TBackups> backups = DiaryBackups();
+    const std::optional<TBackupItem> newest = backups->Newest();
+    if (!newest)
+        return false;
+    if (ShowMessageBox(DamagedDiaryQuestion(m_app.GetDbPath(), error.Message(), *newest), TMessageKind::Question,
+                       TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+        != TMessageResult::Yes)
+        return false;
+    if (!RestoreDiary(*backups, *newest))
+        return false;
+    // The restored diary opens as at start.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_OPENDATABASE)));
+    return true;
+}
+
+void TfrmMain::ShowBackupHelp()
+{
+    THelp &help = m_app.GetHelp();
+    if (help.Viewer())
+        help.Viewer()->ShowPage(help.PagePath(settingsTopic), QStringLiteral("Backup"));
+    else
+        m_app.ShowHelp(settingsTopic);
+}

@@ -1,0 +1,273 @@
+// ternvall-backup killed (SIGKILL) at random moments of a backup and of a
+// restore, and a backup that runs out of room: afterwards the diary is whole
+// and opens, no half-written backup is listed as verified, and the diary's
+// place holds either the old or the restored diary.
+
+#include "DiaryDatabase.h"
+#include "SampleDiary.h"
+#include "backup/Backups.h"
+#include "support/TestDiary.h"
+
+#include "foundation/DbClient.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace
+{
+const QString user = QStringLiteral("SYSDBA");
+const QString password = QStringLiteral("hollyfern");
+
+// What the diary holds, read without the code under test; empty when it
+// does not open.
+QStringList dump(const QString &path)
+{
+    static int serial = 0;
+    try {
+        TDbConnection connection(QStringLiteral("killdump-%1").arg(serial++));
+        connection.SetDatabaseName(path);
+        connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+        connection.Open();
+        QSqlDatabase db = connection.Database();
+        db.transaction();
+        QStringList lines;
+        for (const QString &table : {QStringLiteral("TrainingSession"), QStringLiteral("Running"), QStringLiteral("GolfHole"),
+                                     QStringLiteral("Workout"), QStringLiteral("TrainingSessionLaps")}) {
+            QSqlQuery rows(db);
+            rows.setForwardOnly(true);
+            if (!rows.exec(QStringLiteral("select * from %1").arg(table)))
+                return {};
+            const int columns = rows.record().count();
+            QStringList tableLines;
+            while (rows.next()) {
+                QStringList values;
+                for (int c = 0; c < columns; ++c)
+                    values.append(rows.value(c).toString());
+                tableLines.append(table + QLatin1Char('|') + values.join(QLatin1Char('|')));
+            }
+            tableLines.sort();
+            lines += tableLines;
+        }
+        db.commit();
+        return lines;
+    } catch (const EException &) {
+        return {};
+    }
+}
+
+void execute(const QString &path, const QString &statement)
+{
+    static int serial = 0;
+    TDbConnection connection(QStringLiteral("killexec-%1").arg(serial++));
+    connection.SetDatabaseName(path);
+    connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+    connection.Open();
+    QSqlQuery query(connection.Database());
+    QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+}
+}
+
+class TestBackupKill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void killedBackup();
+    void killedRestore();
+    void diskFullDuringBackup();
+    void restoreRefusedWhileDiaryIsOpen();
+
+private:
+    QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
+    // Runs the tool; kills it after `killAfter` ms unless negative. The exit
+    // code, or -1 when it was killed.
+    int Run(const QStringList &args, int killAfter, qint64 fileLimit = 0);
+    // Every backup listed as verified is the file that was verified.
+    void CheckListed();
+
+    std::unique_ptr<TTestFolders> m_folders;
+    QStringList m_original;
+    QStringList m_changed;
+    QString m_changedCopy;
+    int m_backupMs = 0;
+    int m_restoreMs = 0;
+};
+
+int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(TERNVALL_BACKUP_TOOL));
+    process.setArguments(QStringList{QStringLiteral("--quiet"), QStringLiteral("--slot"), QStringLiteral("1"),
+                                     QStringLiteral("--folder"), m_folders->DataFolder()}
+                         + args);
+    if (fileLimit > 0) {
+        // No more room than `fileLimit` bytes per file, as on a full disk:
+        // writes beyond it fail instead of ending the program.
+        process.setChildProcessModifier([fileLimit] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    }
+    process.start();
+    if (!process.waitForStarted(10000))
+        return -2;
+    if (killAfter >= 0 && !process.waitForFinished(killAfter)) {
+        process.kill();
+        process.waitForFinished(10000);
+        return -1;
+    }
+    process.waitForFinished(60000);
+    if (process.exitCode() != 0)
+        qInfo().noquote() << process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void TestBackupKill::CheckListed()
+{
+    TBackups backups(Diary(), 1);
+    for (const TBackupItem &item : backups.List()) {
+        QVERIFY2(item.verified, qPrintable(item.path + QStringLiteral(" is listed but not verified")));
+        QCOMPARE(BackupEngine::FileHash(item.path), item.fileHash);
+    }
+}
+
+void TestBackupKill::initTestCase()
+{
+    m_folders = std::make_unique<TTestFolders>();
+    DiaryDatabase::Create(Diary(), QStringLiteral(TERNVALL_SCHEMA_FILE));
+    TSampleDiaryOptions options;
+    options.Entries = 300;
+    options.Years = 2;
+    options.End = QDate(2026, 6, 30);
+    SampleDiary::FillFile(Diary(), user, password, options);
+    m_original = dump(Diary());
+    QVERIFY(!m_original.isEmpty());
+
+    // How long an undisturbed backup and restore take, to kill within them.
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(Run({QStringLiteral("backup")}, -1), 0);
+    m_backupMs = int(timer.elapsed());
+    execute(Diary(), QStringLiteral("delete from GolfHole"));
+    execute(Diary(), QStringLiteral("update TrainingSession set SessionPlace = 'Ändrad'"));
+    m_changed = dump(Diary());
+    QVERIFY(m_changed != m_original);
+    m_changedCopy = m_folders->Root() + QStringLiteral("/changed.gdb");
+    QVERIFY(QFile::copy(Diary(), m_changedCopy));
+    timer.restart();
+    QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1), 0);
+    m_restoreMs = int(timer.elapsed());
+    QCOMPARE(dump(Diary()), m_original);
+    qInfo() << "backup" << m_backupMs << "ms, restore" << m_restoreMs << "ms";
+}
+
+void TestBackupKill::cleanupTestCase()
+{
+    m_folders.reset();
+}
+
+void TestBackupKill::killedBackup()
+{
+    QRandomGenerator random(20261211);
+    int killed = 0;
+    for (int round = 0; round < 24; ++round) {
+        const int after = int(random.bounded(m_backupMs + m_backupMs / 4 + 1));
+        const int code = Run({QStringLiteral("backup")}, after);
+        killed += code == -1;
+        QVERIFY2(code == -1 || code == 0, qPrintable(QStringLiteral("round %1: exit %2").arg(round).arg(code)));
+        QCOMPARE(dump(Diary()), m_original);
+        CheckListed();
+    }
+    QVERIFY2(killed >= 12, qPrintable(QStringLiteral("only %1 of 24 rounds were killed").arg(killed)));
+    // The next backup clears what the killed ones left, and the newest
+    // listed backup restores.
+    QCOMPARE(Run({QStringLiteral("backup")}, -1), 0);
+    TBackups backups(Diary(), 1);
+    const QStringList left = QDir(backups.Folder()).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &name : left)
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+    QCOMPARE(Run({QStringLiteral("verify"), QStringLiteral("newest")}, -1), 0);
+}
+
+void TestBackupKill::killedRestore()
+{
+    QRandomGenerator random(1211);
+    int killed = 0;
+    int restored = 0;
+    for (int round = 0; round < 24; ++round) {
+        // The diary holds the changed rows; the backup the original ones.
+        QFile::remove(Diary());
+        QVERIFY(QFile::copy(m_changedCopy, Diary()));
+        const int after = int(random.bounded(m_restoreMs + m_restoreMs / 4 + 1));
+        const int code = Run({QStringLiteral("restore"), QStringLiteral("newest")}, after);
+        killed += code == -1;
+        QVERIFY2(code == -1 || code == 0, qPrintable(QStringLiteral("round %1: exit %2").arg(round).arg(code)));
+        const QStringList now = dump(Diary());
+        QVERIFY2(now == m_original || now == m_changed, qPrintable(QStringLiteral("round %1: the diary is neither").arg(round)));
+        restored += now == m_original;
+        CheckListed();
+    }
+    QVERIFY2(killed >= 12, qPrintable(QStringLiteral("only %1 of 24 rounds were killed").arg(killed)));
+    qInfo() << killed << "killed," << restored << "restored";
+    // Every diary set aside is a whole diary, old or restored.
+    for (const QString &name : QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files)) {
+        const QStringList aside = dump(m_folders->DataFolder() + QLatin1Char('/') + name);
+        QVERIFY2(aside == m_original || aside == m_changed, qPrintable(name));
+    }
+}
+
+void TestBackupKill::diskFullDuringBackup()
+{
+    QFile::remove(Diary());
+    QVERIFY(QFile::copy(m_changedCopy, Diary()));
+    TBackups backups(Diary(), 1);
+    const int before = int(backups.List().size());
+    const qint64 backupSize = QFileInfo(backups.Newest()->path).size();
+    // The tool fails (exit 1), or the engine ends it on the refused write.
+    QVERIFY(Run({QStringLiteral("backup")}, -1, backupSize / 3) != 0);
+    QCOMPARE(dump(Diary()), m_changed);
+    QCOMPARE(int(backups.List().size()), before);
+    CheckListed();
+    // The next backup with room clears what the failed one left.
+    QCOMPARE(Run({QStringLiteral("backup")}, -1), 0);
+    for (const QString &name : QDir(backups.Folder()).entryList(QDir::Files | QDir::Hidden))
+        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+}
+
+// A restore from the command line while another program has the diary open
+// would put the restored file in place under it, and what that program
+// saves afterwards would go to the file set aside.
+void TestBackupKill::restoreRefusedWhileDiaryIsOpen()
+{
+    const QStringList before = dump(Diary());
+    QVERIFY(!before.isEmpty());
+    const int setAside = int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size());
+    {
+        TDbConnection holder(QStringLiteral("killholder"));
+        holder.SetDatabaseName(Diary());
+        holder.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+        holder.Open();
+        QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1), 1);
+    }
+    QCOMPARE(dump(Diary()), before);
+    QCOMPARE(int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size()), setAside);
+    // Once it is closed, the restore goes ahead.
+    QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1), 0);
+}
+
+QTEST_GUILESS_MAIN(TestBackupKill)
+#include "tst_BackupKill.moc"

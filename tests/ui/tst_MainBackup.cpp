@@ -1,0 +1,269 @@
+// The backups from the main window: closing backs the diary up once a day,
+// "Säkerhetskopiera nu" and "Återställ från säkerhetskopia..." in "&Arkiv",
+// and a damaged diary file at start offered the newest verified backup.
+
+#include "DiaryDatabase.h"
+#include "SampleDiary.h"
+#include "TestDiary.h"
+#include "support/ModalWatcher.h"
+
+#include "app/CorvaleApp.h"
+#include "backup/Backups.h"
+#include "foundation/DbClient.h"
+#include "foundation/SettingsFiles.h"
+#include "ui/Main.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace
+{
+QAtomicInt serial;
+
+TCorvaleApp::TOptions options()
+{
+    TCorvaleApp::TOptions result;
+    result.connectionName = QStringLiteral("tst_MainBackup-%1").arg(serial.fetchAndAddRelaxed(1));
+    return result;
+}
+
+QString diaryPath(const TTestFolders &folders)
+{
+    return folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
+}
+
+// A diary of 60 entries in slot 1, the user's.
+void install(const TTestFolders &folders)
+{
+    DiaryDatabase::Create(diaryPath(folders), QStringLiteral(TERNVALL_SCHEMA_FILE));
+    TSampleDiaryOptions sample;
+    sample.Entries = 60;
+    sample.Years = 1;
+    sample.End = QDate(2026, 6, 30);
+    SampleDiary::FillFile(diaryPath(folders), QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), sample);
+    auto machine = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
+    machine->setValue(QStringLiteral("DbSelectNames/1"), QStringLiteral("Användare 1"));
+    machine->setValue(QStringLiteral("Version"), QStringLiteral("2.3.0"));
+    machine->setValue(QStringLiteral("Database/Location"), folders.DataFolder() + QLatin1Char('/'));
+}
+
+// The main window on the user's diary; message boxes are recorded and
+// answered with `answer` ("btnYes", "btnNo" or "btnOK"; OK where there is
+// only OK), the restore window is handed to `restore`.
+class TMainWindow
+{
+public:
+    explicit TMainWindow(const QString &answerWith = QStringLiteral("btnYes"))
+        : answer(answerWith), m_watcher([this](QWidget *window) { Answer(window); }), m_app(options()), m_window(m_app)
+    {
+        m_window.show();
+        QTimer::singleShot(800, [] { QCoreApplication::exit(1); });
+        QCoreApplication::exec();
+        m_window.activateWindow();
+        QTest::qWaitForWindowActive(&m_window);
+    }
+
+    bool Open() const { return m_app.State() == TCorvaleApp::TState::Open; }
+    TfrmMain &Window() { return m_window; }
+    TCorvaleApp &App() { return m_app; }
+    QAction *Item(const char *name) { return m_window.findChild<QAction *>(QLatin1String(name)); }
+
+    QString answer;
+    QStringList messages;
+    std::function<void(QWidget *)> restore;
+
+private:
+    void Answer(QWidget *window)
+    {
+        if (window->objectName() == QLatin1String("frmMessage")) {
+            messages.append(window->findChild<QPlainTextEdit *>(QStringLiteral("moText"))->toPlainText());
+            auto *button = window->findChild<QPushButton *>(answer);
+            if (!button)
+                button = window->findChild<QPushButton *>(QStringLiteral("btnOK"));
+            if (button)
+                button->click();
+        } else if (window->objectName() == QLatin1String("frmRestoreBackup") && restore) {
+            restore(window);
+        }
+    }
+
+    TModalWatcher m_watcher;
+    TCorvaleApp m_app;
+    TfrmMain m_window;
+};
+}
+
+class tst_MainBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Closing asks first, then backs the diary up: a verified backup of all
+    // its entries is in the diary's backup folder. A second closing the same
+    // day finds it young enough.
+    void closingBacksUpOnceADay()
+    {
+        TTestFolders folders;
+        install(folders);
+        TBackups backups(diaryPath(folders), 1);
+        {
+            TMainWindow w;
+            QVERIFY(w.Open());
+            QVERIFY(backups.List().isEmpty());
+            QVERIFY(w.Window().close());
+            QCOMPARE(w.messages, QStringList{QStringLiteral("Avsluta Ternvall?")});
+            QVERIFY2(w.Window().StatusText().startsWith(QStringLiteral("Säkerhetskopian är gjord")), qPrintable(w.Window().StatusText()));
+        }
+        const QList<TBackupItem> made = backups.List();
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first().verified);
+        QCOMPARE(made.first().entries, 60);
+        QCOMPARE(QFileInfo(made.first().path).absolutePath(), folders.DataFolder() + QStringLiteral("/Backups/Corvale1"));
+        {
+            TMainWindow w;
+            QVERIFY(w.Open());
+            QVERIFY(w.Window().close());
+        }
+        QCOMPARE(backups.List().size(), 1);
+    }
+
+    // The two items stand in "&Arkiv"; "Säkerhetskopiera nu" backs up at
+    // once and says where the backup is.
+    void backupNowFromTheMenu()
+    {
+        TTestFolders folders;
+        install(folders);
+        TMainWindow w;
+        QVERIFY(w.Open());
+        QAction *now = w.Item("mnuiBackupNow");
+        QAction *restore = w.Item("mnuiRestoreBackup");
+        QVERIFY(now && restore);
+        QCOMPARE(now->text(), QStringLiteral("Säkerhetskopiera &nu"));
+        QCOMPARE(restore->text(), QStringLiteral("Åt&erställ från säkerhetskopia..."));
+        const QList<QAction *> archive = w.Window().findChild<QMenu *>(QStringLiteral("mnuArchive"))->actions();
+        QVERIFY(archive.contains(now) && archive.contains(restore));
+        now->trigger();
+        TBackups backups(diaryPath(folders), 1);
+        QCOMPARE(backups.List().size(), 1);
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages.first().startsWith(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: ")), qPrintable(w.messages.first()));
+        // The diary stays open and unchanged.
+        QVERIFY(w.Open());
+        QCOMPARE(w.App().GetRegisteredCount(), 60);
+    }
+
+    // The restore window lists the backups; the chosen one replaces the
+    // diary after a question, the old diary is kept, and the restored diary
+    // is open.
+    void restoreFromTheMenu()
+    {
+        TTestFolders folders;
+        install(folders);
+        TBackups backups(diaryPath(folders), 1);
+        backups.MakeBackup();
+        TMainWindow w;
+        QVERIFY(w.Open());
+        // Places changed after the backup are as they were after the restore.
+        {
+            QSqlQuery query(w.App().GetDatabase().Database());
+            QVERIFY(query.exec(QStringLiteral("update TrainingSession set SessionPlace = 'Ändrad' where SessionNr <= 10")));
+        }
+        const QString changed = QStringLiteral("select count(*) from TrainingSession where SessionPlace = 'Ändrad'");
+        QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 10);
+        QStringList rows;
+        w.restore = [&rows](QWidget *window) {
+            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("strgrdBackups"));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows.append(grid->item(r, 1)->text() + QLatin1Char(' ') + grid->item(r, 2)->text());
+            window->findChild<QPushButton *>(QStringLiteral("btnRestore"))->click();
+        };
+        w.Item("mnuiRestoreBackup")->trigger();
+        QCOMPARE(rows, QStringList{QStringLiteral("60 Ja")});
+        QVERIFY(w.messages.size() >= 2);
+        QVERIFY2(w.messages.at(0).startsWith(QStringLiteral("Dagboken ersätts av säkerhetskopian")), qPrintable(w.messages.at(0)));
+        QVERIFY2(w.messages.at(1).startsWith(QStringLiteral("Dagboken är återställd")), qPrintable(w.messages.at(1)));
+        QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}).size(), 1);
+        if (w.Open()) {
+            QCOMPARE(w.App().GetRegisteredCount(), 60);
+            QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 0);
+        } else {
+            // The engine still held the replaced file: the program says it
+            // must start again and ends; the file on the disk is the
+            // restored diary, as another process reads it.
+            QCOMPARE(w.messages.size(), 3);
+            QVERIFY2(w.messages.at(2).contains(QStringLiteral("måste startas om")), qPrintable(w.messages.at(2)));
+            QVERIFY(w.Window().TerminationRequested());
+            QProcess isql;
+            isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-p"),
+                                                   QStringLiteral("hollyfern"), QStringLiteral("-q"), diaryPath(folders)});
+            QVERIFY(isql.waitForStarted());
+            isql.write((changed + QStringLiteral(";\n")).toUtf8());
+            isql.closeWriteChannel();
+            QVERIFY(isql.waitForFinished(20000));
+            const QStringList words = QString::fromUtf8(isql.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+            QCOMPARE(words.value(words.size() - 1), QStringLiteral("0"));
+        }
+    }
+
+    // A diary file overwritten or cut short: the start says the file is
+    // damaged and offers the newest verified backup; "Ja" restores it and
+    // the diary opens with every entry; "Nej" ends the program.
+    void damagedDiaryAtStart_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("overwritten, restored") << QStringLiteral("overwrite") << true;
+        QTest::newRow("cut short, restored") << QStringLiteral("truncate") << true;
+        QTest::newRow("overwritten, declined") << QStringLiteral("overwrite") << false;
+    }
+
+    void damagedDiaryAtStart()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, accept);
+        TTestFolders folders;
+        install(folders);
+        TBackups backups(diaryPath(folders), 1);
+        backups.MakeBackup();
+        {
+            QFile file(diaryPath(folders));
+            if (damage == QLatin1String("truncate")) {
+                QVERIFY(file.resize(file.size() / 3));
+            } else {
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QVERIFY(file.write(QByteArray(16384, '\x5a')) == 16384);
+            }
+        }
+        TMainWindow w(accept ? QStringLiteral("btnYes") : QStringLiteral("btnNo"));
+        // The restored diary opens from the posted message.
+        QTest::qWait(300);
+        QVERIFY(!w.messages.isEmpty());
+        QVERIFY2(w.messages.first().startsWith(QStringLiteral("Databasfilen ") + diaryPath(folders)
+                                               + QStringLiteral(" är skadad eller ingen dagbok.")),
+                 qPrintable(w.messages.first()));
+        QVERIFY(w.messages.first().contains(QStringLiteral("Vill du återställa dagboken från den?")));
+        if (accept) {
+            QTRY_VERIFY_WITH_TIMEOUT(w.Open(), 10000);
+            QCOMPARE(w.App().GetRegisteredCount(), 60);
+            QVERIFY(!w.Window().TerminationRequested());
+            QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}).size(), 1);
+        } else {
+            QVERIFY(!w.Open());
+            QVERIFY(w.Window().TerminationRequested());
+            // The damaged file stays where it was, as it was.
+            QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1*")}), QStringList{QStringLiteral("Corvale1.gdb")});
+        }
+    }
+};
+
+QTEST_MAIN(tst_MainBackup)
+#include "tst_MainBackup.moc"

@@ -1,0 +1,196 @@
+// ternvall-backup: the backups of a diary from the command line, for
+// scripts and for the restore of a diary the program cannot open.
+//
+//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] backup
+//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] list
+//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] verify FILE|newest
+//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] restore FILE|newest
+//
+// The diary is "Corvale<N>.gdb" in DIR (by default the folder recorded in
+// the settings); the backups go to the backup folder of the settings unless
+// --backup-folder names another. A restore keeps the current diary under a
+// name with the date and puts the restored one in its place; Ternvall must
+// not have the diary open meanwhile. Exit codes: 0 done, 1 failed, 2 wrong
+// use.
+
+#include "DiaryDatabase.h"
+#include "backup/Backups.h"
+
+#include "foundation/SettingsFiles.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace
+{
+void say(const QString &text)
+{
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "ternvall-backup: %s\n", text.toLocal8Bit().constData());
+}
+
+void readLogin(QString &user, QString &password)
+{
+    auto store = SettingsFiles::OpenStore(SettingsFiles::THive::User);
+    user = store->value(QStringLiteral("DbLogin/UserName"), QStringLiteral("SYSDBA")).toString();
+    password = store->value(QStringLiteral("DbLogin/PassWd"), QStringLiteral("hollyfern")).toString();
+}
+
+// True when another process, such as a running Ternvall, has the diary
+// open: the database engine locks the file it works on.
+bool diaryInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool busy = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        busy = errno == EWOULDBLOCK;
+    else
+        ::flock(fd, LOCK_UN);
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (!busy && ::fcntl(fd, F_GETLK, &probe) == 0)
+        busy = probe.l_type != F_UNLCK;
+    ::close(fd);
+    return busy;
+}
+
+QString describe(const TBackupItem &item)
+{
+    return QStringLiteral("%1  %2  %3  %4")
+        .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+             item.entries >= 0 ? QStringLiteral("%1 aktiviteter").arg(item.entries, 6) : QStringLiteral("     ? aktiviteter"),
+             item.verified ? QStringLiteral("kontrollerad  ") : QStringLiteral("ej kontrollerad"), item.path);
+}
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ternvall-backup"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Säkerhetskopior av dagböckerna i Ternvall."));
+    parser.addHelpOption();
+    const QCommandLineOption slotOption(QStringLiteral("slot"), QStringLiteral("Användarnummer 1..4 (standard: det senast använda)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Mappen för databasfilerna."), QStringLiteral("DIR"));
+    const QCommandLineOption backupOption(QStringLiteral("backup-folder"), QStringLiteral("Mappen för säkerhetskopiorna."),
+                                          QStringLiteral("DIR"));
+    const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Skriv inte ut hur arbetet går."));
+    parser.addOptions({slotOption, folderOption, backupOption, quietOption});
+    parser.addPositionalArgument(QStringLiteral("kommando"), QStringLiteral("backup, list, verify eller restore"));
+    parser.addPositionalArgument(QStringLiteral("fil"), QStringLiteral("Säkerhetskopian (eller newest) för verify och restore."));
+    parser.process(app);
+
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    const bool needsFile = command == QLatin1String("verify") || command == QLatin1String("restore");
+    if (!(command == QLatin1String("backup") || command == QLatin1String("list") || needsFile)
+        || args.size() != (needsFile ? 2 : 1)) {
+        complain(QStringLiteral("Ange backup, list, verify FIL eller restore FIL (FIL kan vara newest)."));
+        return 2;
+    }
+
+    int slot = SettingsFiles::OpenStore(SettingsFiles::THive::Machine)->value(QStringLiteral("Database/User"), 1).toInt();
+    if (parser.isSet(slotOption)) {
+        bool ok = false;
+        slot = parser.value(slotOption).toInt(&ok);
+        if (!ok)
+            slot = 0;
+    }
+    if (slot < 1 || slot > 4) {
+        complain(QStringLiteral("Användarnumret måste vara 1, 2, 3 eller 4."));
+        return 2;
+    }
+
+    try {
+        const QString diary = DiaryDatabase::DatabaseFolder(parser.value(folderOption)) + QStringLiteral("Corvale%1.gdb").arg(slot);
+        TBackupSettings settings = TBackupSettings::Load();
+        if (parser.isSet(backupOption))
+            settings.folder = QFileInfo(parser.value(backupOption)).absoluteFilePath();
+        TBackups backups(diary, slot, settings);
+        QString user;
+        QString password;
+        readLogin(user, password);
+        backups.SetLogin(user, password);
+        if (!parser.isSet(quietOption)) {
+            backups.SetProgress([last = -1](int percent, const QString &text) mutable {
+                if (percent / 10 != last / 10) {
+                    std::fprintf(stderr, "%3d %% %s\n", percent, text.toLocal8Bit().constData());
+                    last = percent;
+                }
+            });
+        }
+
+        if (command == QLatin1String("list")) {
+            const QList<TBackupItem> items = backups.List();
+            if (items.isEmpty())
+                say(QStringLiteral("Inga säkerhetskopior i %1").arg(backups.Folder()));
+            for (const TBackupItem &item : items)
+                say(describe(item));
+            return 0;
+        }
+        if (command == QLatin1String("backup")) {
+            const TBackupItem item = backups.MakeBackup();
+            say(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1 (%2 aktiviteter)").arg(item.path).arg(item.entries));
+            return 0;
+        }
+
+        const QString wanted = args.at(1);
+        std::optional<TBackupItem> chosen;
+        if (wanted == QLatin1String("newest")) {
+            chosen = backups.Newest();
+            if (!chosen) {
+                complain(QStringLiteral("Det finns ingen kontrollerad säkerhetskopia i %1.").arg(backups.Folder()));
+                return 1;
+            }
+        } else {
+            const QString path = QFileInfo(wanted).absoluteFilePath();
+            for (const TBackupItem &item : backups.List()) {
+                if (QFileInfo(item.path).absoluteFilePath() == path || QFileInfo(item.path).fileName() == wanted)
+                    chosen = item;
+            }
+            if (!chosen) {
+                complain(QStringLiteral("%1 är ingen säkerhetskopia i %2.").arg(wanted, backups.Folder()));
+                return 1;
+            }
+        }
+        if (command == QLatin1String("verify")) {
+            backups.Verify(*chosen);
+            say(QStringLiteral("Säkerhetskopian %1 är hel och stämmer (%2 aktiviteter).").arg(chosen->path).arg(chosen->entries));
+            return 0;
+        }
+        if (diaryInUse(diary)) {
+            complain(QStringLiteral("Dagboken %1 är öppen i ett annat program (Ternvall?). Stäng det och försök igen; "
+                                    "ingenting har ändrats.")
+                         .arg(diary));
+            return 1;
+        }
+        const QString aside = backups.Restore(*chosen);
+        say(QStringLiteral("Dagboken %1 är återställd från %2.").arg(diary, chosen->path));
+        if (!aside.isEmpty())
+            say(QStringLiteral("Den tidigare dagboken finns kvar som %1.").arg(aside));
+        return 0;
+    } catch (const EException &e) {
+        complain(e.Message());
+        return 1;
+    }
+}
