@@ -56,7 +56,10 @@ TBackupSettingsPage::TBackupSettingsPage(QWidget *parent) : QWidget(parent)
     folderRow->addWidget(m_edtBackupFolder, 1);
     folderRow->addWidget(m_btnBackupFolder);
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("&Mapp för säkerhetskopior:"), folderRow);
+    // A row with a layout gets no buddy of its own: the label names the edit.
+    auto *folderLabel = new QLabel(QStringLiteral("&Mapp för säkerhetskopior:"), this);
+    folderLabel->setBuddy(m_edtBackupFolder);
+    form->addRow(folderLabel, folderRow);
     form->addRow(QString(), m_chkbxAutoBackup);
     form->addRow(QStringLiteral("&Intervall (dagar, 0 = varje gång):"), m_numedtBackupInterval);
     form->addRow(QStringLiteral("Spara &dagliga:"), m_numedtKeepDaily);

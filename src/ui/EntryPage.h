@@ -295,6 +295,7 @@ private:
     TEntryPanel m_panel = TEntryPanel::None;
     int m_shownKey = -1;
     QString m_handledActivity; // the name the activity handler ran for last
+    QString m_handledCode;     // its type's code, which a rename keeps
     QString m_courseNr;        // empty when no course is bound
     QStringList m_unchanged;   // EditableValues() when last marked unchanged
     QList<qint32> m_pulseIds;

@@ -4,6 +4,8 @@
 
 #include "ui/EntryPage.h"
 
+#include "model/ActivityName.h"
+
 #include "app/CorvaleApp.h"
 #include "foundation/CompGrid.h"
 #include "foundation/CorvaleExceptions.h"
@@ -54,6 +56,7 @@ void TActivityPage::cmbbxNewActivityChange(bool bySender)
         return;
     const QString name = ActivityName();
     if (name.isEmpty()) {
+        m_handledCode.clear();
         ShowActivityPanel(TEntryPanel::None);
         return;
     }
@@ -61,6 +64,7 @@ void TActivityPage::cmbbxNewActivityChange(bool bySender)
     if (bySender && name == m_handledActivity)
         return;
     m_handledActivity = name;
+    m_handledCode = m_app.GetActivityNameList().CodeOfName(name);
     const std::unique_ptr<TActivity> activity = m_app.CreateActivity(name);
     ShowActivityPanel(PanelOf(*activity));
     emit CourseContextChanged();

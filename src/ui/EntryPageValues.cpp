@@ -4,6 +4,8 @@
 
 #include "ui/EntryPage.h"
 
+#include "model/ActivityName.h"
+
 #include "app/CorvaleApp.h"
 #include "foundation/CompGrid.h"
 #include "foundation/CorvaleExceptions.h"
@@ -138,8 +140,18 @@ void TActivityPage::SetActivityNames(const QStringList &names)
     const QSignalBlocker blocker(m_cmbbxNewActivity);
     m_cmbbxNewActivity->clear();
     m_cmbbxNewActivity->addItems(names);
-    m_cmbbxNewActivity->setCurrentIndex(-1);
-    m_handledActivity.clear();
+    // A renamed activity stays chosen under its new name, with what was
+    // typed for it.
+    const QString name = m_handledCode.isEmpty() ? QString() : m_app.GetActivityNameList().NameOfCode(m_handledCode);
+    const int index = name.isEmpty() ? -1 : m_cmbbxNewActivity->findText(name, Qt::MatchExactly);
+    m_cmbbxNewActivity->setCurrentIndex(index);
+    if (index >= 0) {
+        m_handledActivity = name;
+        RefillPlaces(name);
+    } else {
+        m_handledActivity.clear();
+        m_handledCode.clear();
+    }
 }
 
 void TActivityPage::SelectActivity(const QString &name)
@@ -243,6 +255,7 @@ void TActivityPage::ShowActivity(const TActivity &activity)
         const QSignalBlocker blocker(m_cmbbxNewActivity);
         m_cmbbxNewActivity->setCurrentIndex(m_cmbbxNewActivity->findText(name, Qt::MatchExactly));
         m_handledActivity = name;
+        m_handledCode = m_app.GetActivityNameList().CodeOfName(name);
         RefillPlaces(name);
     }
     ShowActivityPanel(panel);
@@ -720,6 +733,7 @@ void TActivityPage::ForgetDiary()
         m_cmbbxNewActivity->setCurrentIndex(-1);
     }
     m_handledActivity.clear();
+    m_handledCode.clear();
     Clear();
     {
         const QScopedValueRollback<bool> filling(m_filling, true);

@@ -220,9 +220,22 @@ private slots:
             app.SaveActivity(nr);
             app.ClearLoaded();
             QVERIFY(w.SearchActivities().contains(QStringLiteral("Löpning")));
+            // A run being typed on "Ny" stays chosen, under its new name,
+            // with what was typed, also when another activity is renamed.
+            TActivityPage *page = w.Window().NewPage();
+            w.Settings([](QWidget *window) { Rename(window, "edtTDTName2", QStringLiteral("Skidor")); });
+            QCOMPARE(page->ActivityName(), QString());
+            page->SelectActivity(QStringLiteral("Löpning"));
+            w.Child<TNumericalEdit>("numedtNewLaps")->SetValue(QStringLiteral("2"));
+            page->LapEdit(0, 1)->SetValue(QStringLiteral("13.20"));
 
             w.Settings([](QWidget *window) { Rename(window, "edtTDTName1", QStringLiteral("Jogging")); });
             QVERIFY(w.messages.isEmpty());
+            QCOMPARE(page->ActivityName(), QStringLiteral("Jogging"));
+            QCOMPARE(page->LapEdit(0, 1)->Value(), QStringLiteral("13.20"));
+            w.Settings([](QWidget *window) { Rename(window, "edtTDTName2", QStringLiteral("Längdskidor")); });
+            QCOMPARE(page->ActivityName(), QStringLiteral("Jogging"));
+            QCOMPARE(page->LapEdit(0, 1)->Value(), QStringLiteral("13.20"));
             for (const QStringList &names : {w.SearchActivities(), w.NewPageActivities()}) {
                 QVERIFY(names.contains(QStringLiteral("Jogging")));
                 QVERIFY(!names.contains(QStringLiteral("Löpning")));
