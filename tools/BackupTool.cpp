@@ -150,7 +150,7 @@ int main(int argc, char *argv[])
         }
         if (command == QLatin1String("backup")) {
             const TBackupItem item = backups.MakeBackup();
-            say(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1 (%2 aktiviteter)").arg(item.path).arg(item.entries));
+            say(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1 (%2)").arg(item.path, EntriesText(item.entries)));
             return 0;
         }
 
@@ -175,7 +175,7 @@ int main(int argc, char *argv[])
         }
         if (command == QLatin1String("verify")) {
             backups.Verify(*chosen);
-            say(QStringLiteral("Säkerhetskopian %1 är hel och stämmer (%2 aktiviteter).").arg(chosen->path).arg(chosen->entries));
+            say(QStringLiteral("Säkerhetskopian %1 är hel och stämmer (%2).").arg(chosen->path, EntriesText(chosen->entries)));
             return 0;
         }
         if (diaryInUse(diary)) {

@@ -239,8 +239,8 @@ void TfrmRestoreBackup::btnRestoreClick()
 QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest)
 {
     return QStringLiteral("Databasfilen %1 är skadad eller ingen dagbok. Info: %2\n\n"
-                          "Den senaste kontrollerade säkerhetskopian är från %3 och har %4 aktiviteter. "
+                          "Den senaste kontrollerade säkerhetskopian är från %3 och har %4. "
                           "Vill du återställa dagboken från den? Den skadade filen sparas under ett nytt namn.")
         .arg(diaryPath, reason, newest.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-        .arg(newest.entries);
+        .arg(EntriesText(newest.entries));
 }

@@ -112,6 +112,11 @@ private:
 // ---------------------------------------------------------------------------
 // TBackupSettings
 
+QString EntriesText(qint64 entries)
+{
+    return entries == 1 ? QStringLiteral("1 aktivitet") : QStringLiteral("%1 aktiviteter").arg(entries);
+}
+
 TBackupSettings TBackupSettings::Load()
 {
     TBackupSettings settings;

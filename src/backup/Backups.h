@@ -9,6 +9,9 @@
 #include <functional>
 #include <optional>
 
+// "1 aktivitet", "12 aktiviteter": a number of diary entries in a message.
+QString EntriesText(qint64 entries);
+
 // The user's choices for the backups of the diaries, kept in the per-user
 // store under "Backup".
 struct TBackupSettings

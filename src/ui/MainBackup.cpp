@@ -59,7 +59,7 @@ bool TfrmMain::RunBackup(TBackups &backups, bool quietSuccess)
     try {
         const TBackupItem item = backups.MakeBackup();
         SetProgress(0);
-        SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1 aktiviteter)").arg(item.entries));
+        SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1)").arg(EntriesText(item.entries)));
         if (!quietSuccess)
             ShowMessageBox(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1").arg(item.path), TMessageKind::Information,
                            TMessageButton::OK);
@@ -107,9 +107,9 @@ bool TfrmMain::RestoreDiary(TBackups &backups, const TBackupItem &item)
     try {
         const QString aside = backups.Restore(item);
         SetProgress(0);
-        ShowMessageBox(QStringLiteral("Dagboken är återställd från säkerhetskopian från %1 (%2 aktiviteter).%3")
+        ShowMessageBox(QStringLiteral("Dagboken är återställd från säkerhetskopian från %1 (%2).%3")
                            .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                           .arg(item.entries)
+                           .arg(EntriesText(item.entries))
                            .arg(aside.isEmpty() ? QString() : QStringLiteral(" Den tidigare dagboken finns kvar som %1.").arg(aside)),
                        TMessageKind::Information, TMessageButton::OK);
         return true;
@@ -131,10 +131,10 @@ void TfrmMain::mnuiRestoreBackupClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TBackupItem item = dialog.Chosen();
-    if (ShowMessageBox(QStringLiteral("Dagboken ersätts av säkerhetskopian från %1 med %2 aktiviteter. Den nuvarande "
+    if (ShowMessageBox(QStringLiteral("Dagboken ersätts av säkerhetskopian från %1 med %2. Den nuvarande "
                                       "dagboken sparas under ett nytt namn. Vill du fortsätta?")
                            .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                           .arg(item.entries),
+                           .arg(EntriesText(item.entries)),
                        TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
         != TMessageResult::Yes)
         return;

@@ -8,9 +8,12 @@
 #include "analysis/ObjectiveChart.h"
 #include "analysis/Objectives.h"
 #include "app/CorvaleForms.h"
+#include "backup/Backups.h"
 #include "foundation/CompGrid.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -186,6 +189,35 @@ private slots:
         // What the diary holds now.
         w.App().GetGoals().LoadGoals();
         QCOMPARE(w.App().GetGoals().GetGoalItem(1).Comment.trimmed(), stored);
+    }
+
+    // A restore from a backup closes the diary as a change of user does:
+    // the goals window's unsaved goals are asked about first, and "Avbryt"
+    // keeps the diary open, untouched, with what was typed.
+    void restoreAsksAboutUnsavedGoals()
+    {
+        TMainWindow w(sessions);
+        QVERIFY(w.Ready());
+        TBackups backups(w.App().GetDbPath(), w.App().GetUserNumber());
+        backups.MakeBackup();
+        w.Action("mnuiObjectives")->trigger();
+        TfrmObjectives *window = w.Objectives();
+        QVERIFY(window);
+        auto *comment = window->findChild<QPlainTextEdit *>(QStringLiteral("moObjectiveComment"));
+        comment->setPlainText(QStringLiteral("Tre pass i veckan"));
+        w.OnModal(QStringLiteral("frmRestoreBackup"), [](QWidget *dialog) {
+            dialog->findChild<QPushButton *>(QStringLiteral("btnRestore"))->click();
+        });
+        w.answers = QStringList{QStringLiteral("btnYes"), QStringLiteral("btnCancel")};
+        w.Action("mnuiRestoreBackup")->trigger();
+        QCOMPARE(w.messages.size(), 2);
+        QVERIFY2(w.messages.at(0).startsWith(QStringLiteral("Dagboken ersätts av säkerhetskopian")), qPrintable(w.messages.at(0)));
+        QCOMPARE(w.messages.at(1), QStringLiteral("Målsättningarna har ändringar som inte är sparade. Vill du spara dem?"));
+        QCOMPARE(w.App().State(), TCorvaleApp::TState::Open);
+        QCOMPARE(comment->toPlainText(), QStringLiteral("Tre pass i veckan"));
+        QVERIFY(w.App().GetGoals().HasChanges());
+        const QString folder = QFileInfo(w.App().GetDbPath()).absolutePath();
+        QVERIFY(QDir(folder).entryList({QStringLiteral("*-ersatt-*.gdb")}, QDir::Files).isEmpty());
     }
 };
 
