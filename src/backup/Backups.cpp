@@ -2,23 +2,28 @@
 
 #include "foundation/SettingsFiles.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <algorithm>
 
+#include <cerrno>
+
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -92,20 +97,48 @@ TDiaryDigest digestFromJson(const QJsonObject &tables, bool &ok)
 // Holds the backup folder's lock for one backup or restore, so that two
 // programs never work in one folder at once. The lock of a killed process
 // is taken over.
+// Only one program at a time works in a backup folder. The lock is the
+// kernel's lock on an open file, so a program that dies, even killed in the
+// middle of taking it, holds nothing afterwards. The file is removed by its
+// holder on release; whoever locked a file that was removed meanwhile tries
+// again on the file now in its place.
 class TFolderLock
 {
 public:
-    explicit TFolderLock(const QString &folder) : m_lock(folder + QStringLiteral(".lock"))
+    explicit TFolderLock(const QString &folder) : m_path(QFile::encodeName(folder + QStringLiteral(".lock")))
     {
-        m_lock.setStaleLockTime(0);
-        if (!m_lock.tryLock(2000))
-            throw EBackupError(m_lock.error() == QLockFile::LockFailedError
-                                   ? QStringLiteral("Ett annat program arbetar redan med säkerhetskopiorna i %1.").arg(folder)
-                                   : QStringLiteral("Det går inte att skriva i mappen för säkerhetskopior %1.").arg(folder));
+        QDeadlineTimer deadline(2000);
+        for (;;) {
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (m_fd < 0)
+                throw EBackupError(QStringLiteral("Det går inte att skriva i mappen för säkerhetskopior %1.").arg(folder));
+            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held{}, named{};
+                if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                    && held.st_ino == named.st_ino)
+                    return;
+            } else if (errno != EWOULDBLOCK && errno != EINTR) {
+                ::close(m_fd);
+                throw EBackupError(QStringLiteral("Det går inte att skriva i mappen för säkerhetskopior %1.").arg(folder));
+            }
+            ::close(m_fd);
+            m_fd = -1;
+            if (deadline.hasExpired())
+                throw EBackupError(QStringLiteral("Ett annat program arbetar redan med säkerhetskopiorna i %1.").arg(folder));
+            QThread::msleep(20);
+        }
     }
+    ~TFolderLock()
+    {
+        ::unlink(m_path.constData());
+        ::close(m_fd);
+    }
+    TFolderLock(const TFolderLock &) = delete;
+    TFolderLock &operator=(const TFolderLock &) = delete;
 
 private:
-    QLockFile m_lock;
+    QByteArray m_path;
+    int m_fd = -1;
 };
 }
 

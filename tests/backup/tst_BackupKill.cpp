@@ -110,6 +110,16 @@ int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit
 {
     QProcess process;
     process.setProgram(QStringLiteral(TERNVALL_BACKUP_TOOL));
+    // Each run has the engine's lock files to itself. A run killed while it
+    // holds the engine's shared lock leaves that lock taken for whoever maps
+    // the same files next; the diary file itself is opened by one process
+    // at a time, so its rounds share nothing else.
+    static int runs = 0;
+    const QString locks = m_folders->Root() + QStringLiteral("/engine-locks-%1").arg(++runs);
+    QDir().mkpath(locks);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), locks);
+    process.setProcessEnvironment(environment);
     process.setArguments(QStringList{QStringLiteral("--quiet"), QStringLiteral("--slot"), QStringLiteral("1"),
                                      QStringLiteral("--folder"), m_folders->DataFolder()}
                          + args);
@@ -130,7 +140,13 @@ int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit
         process.waitForFinished(10000);
         return -1;
     }
-    process.waitForFinished(60000);
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(60000)) {
+        // A tool that hangs fails the round; it is not left running.
+        process.kill();
+        process.waitForFinished(10000);
+        qWarning() << "ternvall-backup" << args << "did not end within a minute";
+        return -3;
+    }
     if (process.exitCode() != 0)
         qInfo().noquote() << process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -186,9 +202,15 @@ void TestBackupKill::killedBackup()
     int killed = 0;
     for (int round = 0; round < 24; ++round) {
         const int after = int(random.bounded(m_backupMs + m_backupMs / 4 + 1));
+        QElapsedTimer took;
+        took.start();
         const int code = Run({QStringLiteral("backup")}, after);
         killed += code == -1;
         QVERIFY2(code == -1 || code == 0, qPrintable(QStringLiteral("round %1: exit %2").arg(round).arg(code)));
+        // A run that ended before its kill shows how long one takes now,
+        // on a machine that may be busier or idler than at the start.
+        if (code == 0)
+            m_backupMs = int(took.elapsed());
         QCOMPARE(dump(Diary()), m_original);
         CheckListed();
     }
@@ -213,9 +235,13 @@ void TestBackupKill::killedRestore()
         QFile::remove(Diary());
         QVERIFY(QFile::copy(m_changedCopy, Diary()));
         const int after = int(random.bounded(m_restoreMs + m_restoreMs / 4 + 1));
+        QElapsedTimer took;
+        took.start();
         const int code = Run({QStringLiteral("restore"), QStringLiteral("newest")}, after);
         killed += code == -1;
         QVERIFY2(code == -1 || code == 0, qPrintable(QStringLiteral("round %1: exit %2").arg(round).arg(code)));
+        if (code == 0)
+            m_restoreMs = int(took.elapsed());
         const QStringList now = dump(Diary());
         QVERIFY2(now == m_original || now == m_changed, qPrintable(QStringLiteral("round %1: the diary is neither").arg(round)));
         restored += now == m_original;
@@ -238,7 +264,8 @@ void TestBackupKill::diskFullDuringBackup()
     const int before = int(backups.List().size());
     const qint64 backupSize = QFileInfo(backups.Newest()->path).size();
     // The tool fails (exit 1), or the engine ends it on the refused write.
-    QVERIFY(Run({QStringLiteral("backup")}, -1, backupSize / 3) != 0);
+    const int code = Run({QStringLiteral("backup")}, -1, backupSize / 3);
+    QVERIFY2(code == 1 || code == -1, qPrintable(QStringLiteral("exit %1").arg(code)));
     QCOMPARE(dump(Diary()), m_changed);
     QCOMPARE(int(backups.List().size()), before);
     CheckListed();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -131,6 +132,7 @@ private slots:
     void unwritableFolderIsReported_data();
     void unwritableFolderIsReported();
     void damagedDiaryRestoresFromNewest();
+    void folderLockOfADeadProgramIsFree();
 
 private:
     QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
@@ -394,6 +396,45 @@ void TestBackups::damagedDiaryRestoresFromNewest()
     const QString aside = backups.Restore(*newest);
     QCOMPARE(dump(Diary()), original);
     QCOMPARE(QFileInfo(aside).size(), QFileInfo(Diary()).size() > 0 ? QFileInfo(aside).size() : -1);
+}
+
+// A program killed while it worked in the backup folder leaves its lock file
+// behind, perhaps empty; that must not stop every later backup. A program
+// still holding the lock keeps others out, and a finished backup leaves no
+// lock file.
+void TestBackups::folderLockOfADeadProgramIsFree()
+{
+    TBackups backups(Diary(), 1);
+    QVERIFY(QDir().mkpath(backups.Folder()));
+    const QString lockPath = backups.Folder() + QStringLiteral(".lock");
+    {
+        QFile left(lockPath);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(backups.MakeBackup().verified);
+    QVERIFY(!QFileInfo::exists(lockPath));
+
+    QProcess holder;
+    // flock holds the lock itself (-o): killing it frees the lock.
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), lockPath, QStringLiteral("sleep"), QStringLiteral("30")});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY(QFileInfo::exists(lockPath));
+    QTest::qWait(200);
+    QString message;
+    try {
+        backups.MakeBackup();
+    } catch (const EBackupError &e) {
+        message = e.Message();
+    }
+    holder.kill();
+    holder.waitForFinished();
+    QVERIFY2(message.contains(QStringLiteral("Ett annat program arbetar redan")), qPrintable(message));
+    QCOMPARE(int(backups.List().size()), 1);
+    // Once the holder is gone (killed, its file left), the next one goes ahead.
+    const TBackupItem next = backups.MakeBackup();
+    QVERIFY(next.verified);
+    QCOMPARE(backups.Newest()->path, next.path);
+    QVERIFY(!QFileInfo::exists(lockPath));
 }
 
 QTEST_GUILESS_MAIN(TestBackups)
