@@ -122,6 +122,20 @@ TfrmCurrentCourse::~TfrmCurrentCourse()
     Guard([this] { SaveWindowState(windowKey, this); });
 }
 
+bool TfrmCurrentCourse::event(QEvent *event)
+{
+    // A tool window shares its owner's shortcuts: without this the main
+    // window's F1 would open the main window's help over this window's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F1 && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
 void TfrmCurrentCourse::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {

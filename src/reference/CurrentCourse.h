@@ -47,6 +47,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // F1 opens the help about binding a session to a course, where this
     // window is described.
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

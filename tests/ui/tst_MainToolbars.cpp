@@ -9,6 +9,7 @@
 #include "support/ModalWatcher.h"
 
 #include "app/CorvaleApp.h"
+#include "app/CorvaleHelp.h"
 #include "foundation/SettingsFiles.h"
 #include "model/ActivityName.h"
 #include "model/ClasshieTypes.h"
@@ -17,6 +18,7 @@
 #include "MainSession.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -381,6 +383,40 @@ private slots:
             left = store->value(group + QStringLiteral("Left")).toInt();
         }
         QCOMPARE(store->value(QStringLiteral("CurrentCourseWindow/Visible")).toInt(), 1);
+    }
+
+    // The current-course window is a tool window of the main window, which
+    // shares its owner's shortcuts: F1 in it must still open its own topic,
+    // not the main window's page.
+    void f1InTheCurrentCourseWindowOpensItsTopic()
+    {
+        struct TViewer : THelpViewer
+        {
+            QStringList shown;
+            void ShowPage(const QString &file, const QString &anchor) override
+            {
+                shown.append(QFileInfo(file).fileName() + (anchor.isEmpty() ? QString() : QLatin1Char('#') + anchor));
+            }
+            void Inform(const QString &text) override { shown.append(text); }
+        } viewer;
+        TTestFolders folders;
+        QVERIFY(install(folders));
+        TMainSession w;
+        QVERIFY(w.Ready());
+        w.App().GetHelp().SetAppPath(QStringLiteral(TERNVALL_APP_DATA_DIR));
+        w.App().GetHelp().SetViewer(&viewer);
+        auto *current = w.Window().findChild<TfrmCurrentCourse *>();
+        QVERIFY(current && current->isVisible());
+        current->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(current));
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == current ? focus : current, Qt::Key_F1);
+        QVERIFY(w.Reactivated());
+        QTest::keyClick(&w.Window(), Qt::Key_F1);
+        w.App().GetHelp().SetViewer(nullptr);
+        QCOMPARE(viewer.shown.size(), 2);
+        QCOMPARE(viewer.shown.first(), QStringLiteral("activities.htm#Couple"));
+        QVERIFY2(viewer.shown.last() != viewer.shown.first(), qPrintable(viewer.shown.last()));
     }
 
     // Hide two bars, move one to a row of its own, close the current-course
