@@ -76,7 +76,7 @@ QString describe(const TBackupItem &item)
 {
     return QStringLiteral("%1  %2  %3  %4")
         .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             item.entries >= 0 ? QStringLiteral("%1 aktiviteter").arg(item.entries, 6) : QStringLiteral("     ? aktiviteter"),
+             item.entries >= 0 ? EntriesText(item.entries).rightJustified(17) : QStringLiteral("      ? aktiviteter"),
              item.verified ? QStringLiteral("kontrollerad  ") : QStringLiteral("ej kontrollerad"), item.path);
 }
 }
@@ -157,7 +157,9 @@ int main(int argc, char *argv[])
         const QString wanted = args.at(1);
         std::optional<TBackupItem> chosen;
         if (wanted == QLatin1String("newest")) {
-            chosen = backups.Newest();
+            // A restore takes the newest backup that is still whole; a
+            // check is of the newest, so that a changed one is reported.
+            chosen = command == QLatin1String("restore") ? backups.NewestIntact() : backups.Newest();
             if (!chosen) {
                 complain(QStringLiteral("Det finns ingen kontrollerad säkerhetskopia i %1.").arg(backups.Folder()));
                 return 1;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 namespace
@@ -97,6 +98,18 @@ QWidget *TBackupSettingsPage::RefusedField(QString &why) const
     if (!folder.isEmpty() && QDir::isRelativePath(folder)) {
         why = QStringLiteral("Mappen för säkerhetskopior måste anges med hela sökvägen, till exempel /media/usb/Ternvall.");
         return m_edtBackupFolder;
+    }
+    // A folder the backups cannot be written to is refused now rather than
+    // found out at the next closing. It is made if it is missing, as the
+    // first backup would make it.
+    if (!folder.isEmpty()) {
+        QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ternvall-probe-XXXXXX")));
+        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || !probe.open()) {
+            why = QStringLiteral("Det går inte att skriva säkerhetskopior i mappen %1. Välj en mapp som finns eller kan skapas och "
+                                 "där du får skriva.")
+                      .arg(folder);
+            return m_edtBackupFolder;
+        }
     }
     if (!readCount(m_numedtBackupInterval, 0, 365, value)) {
         why = QStringLiteral("Intervallet måste vara ett heltal mellan 0 och 365 dagar.");

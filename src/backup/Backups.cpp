@@ -285,6 +285,15 @@ std::optional<TBackupItem> TBackups::Newest() const
     return std::nullopt;
 }
 
+std::optional<TBackupItem> TBackups::NewestIntact() const
+{
+    for (const TBackupItem &item : List()) {
+        if (item.verified && BackupEngine::FileHash(item.path) == item.fileHash)
+            return item;
+    }
+    return std::nullopt;
+}
+
 bool TBackups::IsDue() const
 {
     if (!m_settings.automatic)

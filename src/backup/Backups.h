@@ -84,6 +84,9 @@ public:
     QList<TBackupItem> List() const;
     // The newest verified backup.
     std::optional<TBackupItem> Newest() const;
+    // The newest verified backup whose file is still the one that was
+    // verified (a backup changed since is passed over).
+    std::optional<TBackupItem> NewestIntact() const;
     // True when a closing should back up: automatic backups are on and no
     // verified backup is younger than the interval.
     bool IsDue() const;

@@ -193,7 +193,9 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
     if (!damaged)
         return false;
     std::unique_ptr<TBackups> backups = DiaryBackups();
-    const std::optional<TBackupItem> newest = backups->Newest();
+    // A backup changed since it was made would fail the restore; the
+    // newest one that is whole is offered.
+    const std::optional<TBackupItem> newest = backups->NewestIntact();
     if (!newest)
         return false;
     if (ShowMessageBox(DamagedDiaryQuestion(m_app.GetDbPath(), error.Message(), *newest), TMessageKind::Question,

@@ -16,11 +16,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -311,6 +313,10 @@ private slots:
         QTest::newRow("relative backup folder")
             << "edtBackupFolder" << "kopior" << "edtBackupFolder"
             << "Mappen för säkerhetskopior måste anges med hela sökvägen, till exempel /media/usb/Ternvall.";
+        QTest::newRow("backup folder that cannot be made")
+            << "edtBackupFolder" << "/proc/ternvall-kopior" << "edtBackupFolder"
+            << "Det går inte att skriva säkerhetskopior i mappen /proc/ternvall-kopior. Välj en mapp som finns eller kan "
+               "skapas och där du får skriva.";
         QTest::newRow("no interval") << "numedtBackupInterval" << "" << "numedtBackupInterval"
                                      << "Intervallet måste vara ett heltal mellan 0 och 365 dagar.";
         QTest::newRow("no monthly count") << "numedtKeepMonthly" << "" << "numedtKeepMonthly"
@@ -379,7 +385,9 @@ private slots:
         QVERIFY(!storedGroups().contains(QStringLiteral("Backup")));
 
         TBackupSettings wanted;
-        wanted.folder = QStringLiteral("/media/usb/Ternvall");
+        // A folder on another disk, not made yet: the settings make it.
+        QTemporaryDir disk;
+        wanted.folder = disk.path() + QStringLiteral("/usb/Ternvall");
         wanted.automatic = false;
         wanted.intervalDays = 0;
         wanted.keepDaily = 3;
@@ -396,6 +404,7 @@ private slots:
         });
         QVERIFY(f.dialogs.messages.isEmpty());
         QCOMPARE(TBackupSettings::Load(), wanted);
+        QVERIFY(QFileInfo(wanted.folder).isDir());
         // Shown again, the page holds what was stored.
         Run(f.diary, f.dialogs, TfrmSettings::pgAll, [&](QWidget *window) {
             QCOMPARE(Child<QLineEdit>(window, "edtBackupFolder")->text(), wanted.folder);

@@ -133,6 +133,7 @@ private slots:
     void unwritableFolderIsReported();
     void damagedDiaryRestoresFromNewest();
     void folderLockOfADeadProgramIsFree();
+    void restoreOfferPassesOverAChangedBackup();
 
 private:
     QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
@@ -435,6 +436,32 @@ void TestBackups::folderLockOfADeadProgramIsFree()
     QVERIFY(next.verified);
     QCOMPARE(backups.Newest()->path, next.path);
     QVERIFY(!QFileInfo::exists(lockPath));
+}
+
+// The newest backup changed after it was made (a bad disk, a stray write)
+// would fail the restore: what is offered for a restore is the newest one
+// that is still whole.
+void TestBackups::restoreOfferPassesOverAChangedBackup()
+{
+    QDateTime now(QDate(2026, 3, 1), QTime(20, 0));
+    TBackups backups(Diary(), 1);
+    backups.SetClock([&now] { return now; });
+    const TBackupItem older = backups.MakeBackup();
+    now = now.addDays(1);
+    const TBackupItem newer = backups.MakeBackup();
+    QCOMPARE(backups.NewestIntact()->path, newer.path);
+    {
+        QFile file(newer.path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        const QByteArray byte = file.read(1);
+        file.seek(file.size() / 2);
+        file.write(QByteArray(1, char(byte.at(0) ^ 0x5a)));
+    }
+    QCOMPARE(backups.Newest()->path, newer.path);
+    QCOMPARE(backups.NewestIntact()->path, older.path);
+    QVERIFY(QFile::remove(older.path));
+    QVERIFY(!backups.NewestIntact());
 }
 
 QTEST_GUILESS_MAIN(TestBackups)
