@@ -212,6 +212,9 @@ private:
     bool RestoreDiary(TBackups &backups, const TBackupItem &item);
     // True when the open diary holds the rows of the backup just restored.
     bool ServesRestoredDiary(const TBackupItem &item);
+    // Ends what the database engine in this process still keeps attached to
+    // the diary after it was closed.
+    void DropLeftAttachments();
     void ShowBackupHelp();
     QAction *m_mnuiBackupNow = nullptr;
     QAction *m_mnuiRestoreBackup = nullptr;

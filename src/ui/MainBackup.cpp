@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 using MainWindow::BusyId;
 
@@ -144,8 +146,10 @@ void TfrmMain::mnuiRestoreBackupClick()
     // Windows with unsaved work are asked first, as at a change of user.
     if (wasOpen && !ReleaseDiary())
         return;
-    if (wasOpen)
+    if (wasOpen) {
         m_app.CloseDatabase();
+        DropLeftAttachments();
+    }
     const bool restored = RestoreDiary(*backups, item);
     setWindowTitle(QStringLiteral("Ternvall"));
     SetStatus(QString());
@@ -166,6 +170,39 @@ void TfrmMain::mnuiRestoreBackupClick()
     }
     if (wasOpen)
         m_app.DatabaseChanged();
+}
+
+void TfrmMain::DropLeftAttachments()
+{
+    // The database driver lets a connection go without telling whether the
+    // engine let it go too; an attachment with a read still open stays
+    // behind, and the engine keeps serving the file it had under the
+    // diary's name, also once a restored diary is in its place. The diary is
+    // closed here, so whatever is still attached is left over and ended:
+    // its open reads are rolled back, which loses nothing written.
+    QString user;
+    QString password;
+    m_app.ReadDbLogin(user, password);
+    try {
+        TDbConnection probe(QStringLiteral("DropLeftAttachments"));
+        probe.SetDatabaseName(m_app.GetDbPath());
+        probe.Params() = {QStringLiteral("USER_NAME=") + user, QStringLiteral("PASSWORD=") + password};
+        probe.Open();
+        QSqlDatabase db = probe.Database();
+        if (db.transaction()) {
+            QSqlQuery query(db);
+            const bool done = query.exec(QStringLiteral("delete from mon$attachments "
+                                                        "where mon$attachment_id <> current_connection and mon$system_flag = 0"));
+            query.finish();
+            if (done)
+                db.commit();
+            else
+                db.rollback();
+        }
+        probe.Close();
+    } catch (const EException &) {
+        // Nothing could be ended; the check after the restore tells.
+    }
 }
 
 bool TfrmMain::ServesRestoredDiary(const TBackupItem &item)

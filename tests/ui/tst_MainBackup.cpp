@@ -19,7 +19,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -192,26 +191,13 @@ private slots:
         QVERIFY2(w.messages.at(0).startsWith(QStringLiteral("Dagboken ersätts av säkerhetskopian")), qPrintable(w.messages.at(0)));
         QVERIFY2(w.messages.at(1).startsWith(QStringLiteral("Dagboken är återställd")), qPrintable(w.messages.at(1)));
         QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}).size(), 1);
-        if (w.Open()) {
-            QCOMPARE(w.App().GetRegisteredCount(), 60);
-            QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 0);
-        } else {
-            // The engine still held the replaced file: the program says it
-            // must start again and ends; the file on the disk is the
-            // restored diary, as another process reads it.
-            QCOMPARE(w.messages.size(), 3);
-            QVERIFY2(w.messages.at(2).contains(QStringLiteral("måste startas om")), qPrintable(w.messages.at(2)));
-            QVERIFY(w.Window().TerminationRequested());
-            QProcess isql;
-            isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-u"), QStringLiteral("SYSDBA"), QStringLiteral("-p"),
-                                                   QStringLiteral("hollyfern"), QStringLiteral("-q"), diaryPath(folders)});
-            QVERIFY(isql.waitForStarted());
-            isql.write((changed + QStringLiteral(";\n")).toUtf8());
-            isql.closeWriteChannel();
-            QVERIFY(isql.waitForFinished(20000));
-            const QStringList words = QString::fromUtf8(isql.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-            QCOMPARE(words.value(words.size() - 1), QStringLiteral("0"));
-        }
+        // The restored diary is the one open, without a new start: nothing
+        // the program left attached to the replaced file keeps it served.
+        QCOMPARE(w.messages.size(), 2);
+        QVERIFY(!w.Window().TerminationRequested());
+        QVERIFY(w.Open());
+        QCOMPARE(w.App().GetRegisteredCount(), 60);
+        QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 0);
     }
 
     // A diary file overwritten or cut short: the start says the file is
