@@ -95,11 +95,9 @@ TDiaryDigest digestFromJson(const QJsonObject &tables, bool &ok)
 }
 
 // Holds the backup folder's lock for one backup or restore, so that two
-// programs never work in one folder at once. The lock of a killed process
-// is taken over.
-// Only one program at a time works in a backup folder. The lock is the
-// kernel's lock on an open file, so a program that dies, even killed in the
-// middle of taking it, holds nothing afterwards. The file is removed by its
+// programs never work in one folder at once. The lock is the kernel's lock
+// on an open file, so a program that dies, even killed in the middle of
+// taking it, holds nothing afterwards. The file is removed by its
 // holder on release; whoever locked a file that was removed meanwhile tries
 // again on the file now in its place.
 class TFolderLock

@@ -46,7 +46,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     // F1 opens the help about binding a session to a course, where this
-    // window is described.
+    // window is described; the window takes F1 before its owner's shortcut.
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
