@@ -38,8 +38,11 @@ inline QString CacheFolder()
 // the cache yet. It is made under a temporary name and renamed when
 // complete, so that an interrupted run leaves nothing that looks finished.
 // Callers that write copy it first.
-inline QString CachedDiary(int entries, int years = DiaryYears)
+// `end` is the last day of the diary (DiaryEnd unless given).
+inline QString CachedDiary(int entries, int years = DiaryYears, QDate end = QDate())
 {
+    if (!end.isValid())
+        end = DiaryEnd;
     const QString folder = CacheFolder();
     QDir().mkpath(folder);
     const QString path = QStringLiteral("%1/diary-%2-%3y-seed%4-to%5-v%6.gdb")
@@ -47,7 +50,7 @@ inline QString CachedDiary(int entries, int years = DiaryYears)
                              .arg(entries)
                              .arg(years)
                              .arg(DiarySeed)
-                             .arg(DiaryEnd.toString(QStringLiteral("yyyyMMdd")))
+                             .arg(end.toString(QStringLiteral("yyyyMMdd")))
                              .arg(SampleDiary::ContentVersion);
     if (QFileInfo::exists(path))
         return path;
@@ -65,7 +68,7 @@ inline QString CachedDiary(int entries, int years = DiaryYears)
     options.Entries = entries;
     options.Years = years;
     options.Seed = DiarySeed;
-    options.End = DiaryEnd;
+    options.End = end;
     const int step = std::max(1000, entries / 10);
     SampleDiary::FillFile(partial, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), options, [step](int stored, int total) {
         if (stored % step == 0 || stored == total)

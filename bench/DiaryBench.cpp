@@ -139,6 +139,8 @@ struct TBenchOperation
     std::function<void(TBenchSession &)> Run;
     // What went wrong, or empty.
     std::function<QString(TBenchSession &)> Check;
+    // Runs on diaries that end today rather than on the fixed last day.
+    bool EndsToday = false;
 };
 
 QString expectCount(const char *what, qsizetype found, int expected)
@@ -418,6 +420,42 @@ const std::vector<TBenchOperation> &operations()
                  return rows;
              return expectCount("current row", grid->Row(), session.Entries());
          }},
+        // Stage C of the start with "Sök årets alla aktiviteter vid uppstart"
+        // on, until the window has nothing left to do: the diary opened, this
+        // year's entries listed, the "Ny" page shown. On diaries that end
+        // today, so that this year holds a year's entries.
+        {"start", "start to an idle window with this year's entries",
+         [](TBenchSession &session) {
+             session.Open();
+             TSettingsValues values = session.App().GetSettings();
+             values.SearchAtStart = true;
+             session.App().ApplySettings(values);
+             session.Close();
+             session.MainWindow().ClearResult();
+         },
+         [](TBenchSession &session) {
+             session.Open();
+             QCoreApplication::sendPostedEvents();
+             QCoreApplication::processEvents();
+         },
+         [](TBenchSession &session) {
+             if (session.App().State() != TCorvaleApp::TState::Open)
+                 return QStringLiteral("the diary did not open");
+             TDbQuery query(session.App().GetDatabase());
+             query.Add(QStringLiteral("select count(*) from TrainingSession where SessionDate >= :first"));
+             query.SetDate(QStringLiteral("first"), QDate(QDate::currentDate().year(), 1, 1));
+             query.Open();
+             const int thisYear = int(query.FieldAsInteger(0));
+             query.Close();
+             if (thisYear == 0)
+                 return QStringLiteral("the diary has no entries this year");
+             TComplexGrid *grid = session.MainWindow().ListGrid();
+             const QString rows = expectCount("rows listed", grid->RowCount() - grid->FixedRows(), thisYear);
+             if (!rows.isEmpty())
+                 return rows;
+             return expectCount("current row", grid->Row(), thisYear);
+         },
+         true},
         // A title click on the place column of a full list, keeping the
         // current activity.
         {"sort", "title-click sort of the main list",
@@ -765,16 +803,21 @@ int main(int argc, char *argv[])
     }
 
     try {
-        QStringList diaries;
-        for (int size : sizes)
+        QStringList diaries, diariesToday;
+        const bool today = std::any_of(chosen.begin(), chosen.end(), [](const TBenchOperation *op) { return op->EndsToday; });
+        for (int size : sizes) {
             diaries.append(Bench::CachedDiary(size, years));
+            if (today)
+                diariesToday.append(Bench::CachedDiary(size, years, QDate::currentDate()));
+        }
 
         std::vector<std::vector<TCell>> cells;
         for (const TBenchOperation *operation : chosen) {
             std::vector<TCell> row;
             for (int i = 0; i < sizes.size(); ++i) {
                 std::fprintf(stderr, "%s, %d entries...\n", operation->Name, sizes.at(i));
-                row.push_back(measure(QString::fromLatin1(operation->Name), diaries.at(i), sizes.at(i), runs));
+                row.push_back(measure(QString::fromLatin1(operation->Name),
+                                      operation->EndsToday ? diariesToday.at(i) : diaries.at(i), sizes.at(i), runs));
                 if (!row.back().Ok)
                     std::fprintf(stderr, "  failed: %s\n", qPrintable(row.back().Error));
             }

@@ -577,6 +577,7 @@ void TDbQuery::Open()
         throw EDbClientError(QStringLiteral("Satsen ger inga rader: %1").arg(Text()));
     }
     m_fieldIndexes.clear();
+    m_recentNames.clear();
     if (!DescribeColumns(m_query, m_fieldNames, m_fieldScales)) {
         const QSqlRecord record = m_query.record();
         m_fieldNames.clear();
@@ -626,6 +627,7 @@ void TDbQuery::Close()
     m_fieldNames.clear();
     m_fieldScales.clear();
     m_fieldIndexes.clear();
+    m_recentNames.clear();
     m_active = false;
     m_eof = true;
 }
@@ -641,13 +643,20 @@ int TDbQuery::FieldIndex(const QString &name) const
         throw EDbClientError(QStringLiteral("Frågan är inte öppen (fält %1)").arg(name));
     // Rows are read field by field by name: the names are looked up in a
     // table made once per result rather than by walking the columns.
+    const QChar *text = name.constData();
+    for (const auto &[known, index] : m_recentNames) {
+        if (known.constData() == text && known.size() == name.size())
+            return index;
+    }
     auto found = m_fieldIndexes.constFind(name);
-    if (found != m_fieldIndexes.constEnd())
-        return found.value();
-    int index = m_fieldIndexes.value(name.toUpper(), -1);
+    int index = found != m_fieldIndexes.constEnd() ? found.value() : m_fieldIndexes.value(name.toUpper(), -1);
     if (index < 0)
         throw EDbClientError(QStringLiteral("Fältet %1 finns inte i resultatet").arg(name));
-    m_fieldIndexes.insert(name, index);
+    if (found == m_fieldIndexes.constEnd())
+        m_fieldIndexes.insert(name, index);
+    constexpr std::size_t recentLimit = 48;
+    if (m_recentNames.size() < recentLimit && !name.isEmpty())
+        m_recentNames.emplace_back(name, index);
     return index;
 }
 

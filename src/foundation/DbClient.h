@@ -12,6 +12,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <utility>
+#include <vector>
+
 // The thin layer over the database client. A diary database is a Firebird
 // database reached through QtSql's QIBASE driver: a plain file path opens it
 // with the embedded engine inside this process, "host:/folder/file.gdb" goes
@@ -202,6 +205,12 @@ private:
     QStringList m_fieldNames;
     QList<int> m_fieldScales;
     mutable QHash<QString, int> m_fieldIndexes; // by name as asked and in upper case
+    // The names asked for lately, each with its field: a row read field by
+    // field asks with the same string objects again, and comparing where
+    // their texts are stored is far cheaper than hashing them. Each name is
+    // kept as a copy, so its text cannot be freed and its place reused by
+    // another name while it is here.
+    mutable std::vector<std::pair<QString, int>> m_recentNames;
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = -1;

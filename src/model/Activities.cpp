@@ -1,5 +1,7 @@
 #include "model/Activities.h"
 
+#include <QScopeGuard>
+
 #include <optional>
 
 #include "foundation/CorvaleExceptions.h"
@@ -16,6 +18,7 @@ namespace
 {
 using Num = TTulloUtilNumeric;
 using TimeDate = TTulloUtilTimeDate;
+using Str = TTulloUtilString;
 
 bool isEmpty(const QString &text)
 {
@@ -255,15 +258,102 @@ void TActivities::Search(const QStringList &displayNames, const TSearchParams &f
         searcher->SetDatabase(m_database);
         searcher->SetActivityNames(m_activityNames);
         searcher->SetRowFoundEvent([this](std::unique_ptr<TActivity> &row) { Adopt(row); });
+        // The comments and lap marks of what it finds are read here, when
+        // they are first asked for.
+        searcher->LeaveDetailsTo(this);
         m_foundNumbers.clear();
         searcher->Search(filter, m_foundNumbers);
         numbers.append(m_foundNumbers);
     }
-    // The list shows split times, so the marks of every time-and-distance
-    // session found come along, all in one pass over the marks.
-    LoadFoundLaps();
     if (transaction)
         transaction->Commit();
+}
+
+void TActivities::LoadListedComments()
+{
+    LoadListed(&TActivities::LoadFoundComments);
+}
+
+void TActivities::LoadListedLaps()
+{
+    LoadListed(&TActivities::LoadFoundLaps);
+}
+
+void TActivities::LoadListed(void (TActivities::*load)())
+{
+    if (m_loadingDetails)
+        return;
+    m_loadingDetails = true;
+    const auto done = qScopeGuard([this] { m_loadingDetails = false; });
+    std::optional<TDbTransactionGuard> transaction;
+    if (m_database && m_database->Connected() && !m_database->InTransaction())
+        transaction.emplace(*m_database);
+    (this->*load)();
+    if (transaction)
+        transaction->Commit();
+}
+
+void TActivities::LoadFoundComments()
+{
+    QHash<int, TActivity *> found;
+    int low = 0, high = 0;
+    for (const auto &object : m_activities) {
+        if (!object->CommentPending())
+            continue;
+        const int nr = object->GetSessionNr();
+        if (found.isEmpty() || nr < low)
+            low = nr;
+        if (found.isEmpty() || nr > high)
+            high = nr;
+        found.insert(nr, object.get());
+    }
+    if (found.isEmpty())
+        return;
+    // The first 1001 characters as a plain column: the engine hands them
+    // over far faster than the text object, which it opens once per row.
+    // A comment that fills them is longer and read whole afterwards.
+    TDbQuery &query = Query();
+    const auto select = [&query, low, high](const QString &column, const QString &condition) {
+        query.Clear();
+        AddLine(&query, QStringLiteral("select SessionNr, ") + column);
+        AddLine(&query, QStringLiteral("from TrainingSession"));
+        AddLine(&query, QStringLiteral("where SessionNr between :lo and :hi") + condition);
+        query.SetInteger(QStringLiteral("lo"), low);
+        query.SetInteger(QStringLiteral("hi"), high);
+    };
+    constexpr int shortLength = 1000;
+    bool longOnes = false;
+    const auto take = [&query, &found, &longOnes](bool whole) {
+        TDbQueryCloser closer(query);
+        query.Open();
+        const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
+        const int commentField = query.FieldIndex(QStringLiteral("SessionComment"));
+        for (; !query.Eof(); query.Next()) {
+            TActivity *activity = found.value(int(query.FieldAsInteger(nrField)), nullptr);
+            if (!activity || !activity->CommentPending())
+                continue;
+            const QString comment = query.FieldAsText(commentField);
+            if (!whole && comment.size() > shortLength) {
+                longOnes = true;
+                continue;
+            }
+            // A list shows the comment on one line, as the diary's other
+            // texts are read: without the blanks at its ends.
+            activity->TakeListedComment(Str::RemoveChars(comment.trimmed(), QStringLiteral("\r\n"), true));
+        }
+    };
+    select(QStringLiteral("cast(substring(SessionComment from 1 for %1) as varchar(%1)) as SessionComment").arg(shortLength + 1),
+           QString());
+    take(false);
+    if (longOnes) {
+        select(QStringLiteral("SessionComment"), QStringLiteral(" and char_length(SessionComment) > %1").arg(shortLength));
+        take(true);
+    }
+    // An entry removed from the diary meanwhile has no comment to read.
+    for (TActivity *activity : std::as_const(found)) {
+        if (activity->CommentPending())
+            activity->TakeListedComment(QString());
+    }
 }
 
 void TActivities::LoadFoundLaps()
@@ -271,8 +361,10 @@ void TActivities::LoadFoundLaps()
     QHash<int, TTimeDistanceActivity *> found;
     int low = 0, high = 0;
     for (const auto &object : m_activities) {
+        if (!object->LapsPending())
+            continue;
         auto *activity = dynamic_cast<TTimeDistanceActivity *>(object.get());
-        if (!activity || activity->GetState() != TActivity::TState::Listed)
+        if (!activity)
             continue;
         const int nr = activity->GetSessionNr();
         if (found.isEmpty() || nr < low)
@@ -299,21 +391,30 @@ void TActivities::LoadFoundLaps()
     int current = -1;
     QStringList times, distances;
     auto flush = [&] {
-        if (TTimeDistanceActivity *activity = found.value(current, nullptr))
+        TTimeDistanceActivity *activity = found.value(current, nullptr);
+        if (activity && activity->LapsPending())
             activity->SetStoredLaps(times, distances);
         times.clear();
         distances.clear();
     };
-    TDbQueryCloser closer(query);
-    query.Open();
-    for (; !query.Eof(); query.Next()) {
-        const int nr = int(query.FieldAsInteger(0));
-        if (nr != current) {
-            flush();
-            current = nr;
+    {
+        TDbQueryCloser closer(query);
+        query.Open();
+        const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
+        for (; !query.Eof(); query.Next()) {
+            const int nr = int(query.FieldAsInteger(nrField));
+            if (nr != current) {
+                flush();
+                current = nr;
+            }
+            times.append(GetColumn(&query, QStringLiteral("LapTime"), vkDecimal));
+            distances.append(GetColumn(&query, QStringLiteral("LapDistance"), vkDecimal));
         }
-        times.append(GetColumn(&query, QStringLiteral("LapTime"), vkDecimal));
-        distances.append(GetColumn(&query, QStringLiteral("LapDistance"), vkDecimal));
+        flush();
     }
-    flush();
+    // Sessions without marks.
+    for (TTimeDistanceActivity *activity : std::as_const(found)) {
+        if (activity->LapsPending())
+            activity->SetStoredLaps(QStringList(), QStringList());
+    }
 }

@@ -26,7 +26,7 @@ class TPulses;
 //
 // Every error of its own is an EActivities whose message is the error id;
 // errors of the storage and of the database layer pass through unchanged.
-class TActivities
+class TActivities : public TListedDetailsSource
 {
 public:
     // Told the display name of each activity type as the search reaches it.
@@ -70,8 +70,8 @@ public:
 
     // Replaces the objects held by the sessions of the display names' types
     // that the filter finds: Listed objects, grouped by type in the order of
-    // `displayNames`, by date and session number within a type, the marks
-    // of time-and-distance sessions loaded. `numbers` receives the session
+    // `displayNames`, by date and session number within a type. Their
+    // session comments and lap marks are read when first asked for. `numbers` receives the session
     // numbers in the same order. The filter is checked first, raising the
     // conversion error of a bad field before any query runs. Without a
     // factory "Activities 04". A failing query stops the search; what was
@@ -82,6 +82,10 @@ public:
     int CountSessions();
     // Takes over an object found by a list query, as a Listed entry.
     void Adopt(std::unique_ptr<TActivity> &activity);
+    // Read the session comments (the lap marks) the last search left for
+    // later, of every entry still waiting for them, in one pass.
+    void LoadListedComments() override;
+    void LoadListedLaps() override;
 
 private:
     static void CheckFilter(const TSearchParams &filter);
@@ -89,8 +93,11 @@ private:
     void Attach(TActivity &activity) const;
     void Append(std::unique_ptr<TActivity> activity);
     int IndexOf(int sessionNr) const;
-    // Loads the lap marks of every listed time-and-distance session held.
+    void LoadFoundComments();
     void LoadFoundLaps();
+    // Runs one of the two above, once at a time, in a transaction of its own
+    // unless one is open.
+    void LoadListed(void (TActivities::*load)());
     TDbQuery &Query();
 
     TDbConnection *m_database = nullptr;
@@ -102,4 +109,5 @@ private:
     TExercisePrograms *m_exercisePrograms = nullptr;
     TPulses *m_pulses = nullptr;
     QList<int> m_foundNumbers; // the numbers found for the type searched last
+    bool m_loadingDetails = false;
 };

@@ -51,7 +51,21 @@ void TActivity::SetSessionData(const QString &date, const QString &place, const 
     m_date = normalizedDate;
     m_place = place;
     m_sessionComment = sessionComment;
+    m_commentPending = false;
     m_weight = normalizedWeight;
+}
+
+void TActivity::LeaveDetailsTo(TListedDetailsSource *source)
+{
+    m_detailsSource = source;
+    m_commentPending = source != nullptr;
+    m_lapsPending = source != nullptr && Family() == TActivityFamily::TimeDistance;
+}
+
+void TActivity::TakeListedComment(const QString &comment)
+{
+    m_sessionComment = comment;
+    m_commentPending = false;
 }
 
 void TActivity::SetPulse(const QString &rest, const QString &avg, const QString &max)
@@ -311,6 +325,8 @@ void TActivity::Load()
     LoadDetails();
     LoadPulseIntervals();
     m_state = TState::Stored;
+    // Everything the list left for later has been read with the rest.
+    m_detailsSource = nullptr;
 }
 
 void TActivity::Update()
@@ -444,6 +460,13 @@ void TActivity::AddListColumns()
     AddLine(&query, QStringLiteral("SessionPlace, SessionWeight, SessionRestPulse,"));
     AddLine(&query, QStringLiteral("SessionAvgPulse, SessionMaxPulse, SessionCalorie,"));
     AddLine(&query, QStringLiteral("SessionWeather, SessionTemperature, SessionWindDir,"));
+    // A searcher that leaves the details of what it lists to a source (see
+    // LeaveDetailsTo) reads no comment: the engine opens a text object per
+    // row for it, so the source reads it when it is first asked for.
+    if (m_detailsSource) {
+        AddLine(&query, QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration"));
+        return;
+    }
     AddLine(&query, QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration,"));
     AddLine(&query, QStringLiteral("case when char_length(SessionComment) <= 1000 then cast(SessionComment as varchar(1000)) end as SessionCommentText,"));
     AddLine(&query, QStringLiteral("case when char_length(SessionComment) > 1000 then SessionComment end as SessionComment"));
@@ -486,10 +509,13 @@ void TActivity::LoadListRow()
         throw EActivityError(QStringLiteral("Classhie 02"));
     row->SetActivityNames(m_activityNames);
     row->SetSessionNr(int(Query().FieldAsInteger(QStringLiteral("SessionNr"))));
-    QString comment = Column(QStringLiteral("SessionCommentText"), vkText);
-    if (comment.isEmpty())
-        comment = Column(QStringLiteral("SessionComment"), vkText);
-    comment = Str::RemoveChars(comment, QStringLiteral("\r\n"), true);
+    QString comment;
+    if (!m_detailsSource) {
+        comment = Column(QStringLiteral("SessionCommentText"), vkText);
+        if (comment.isEmpty())
+            comment = Column(QStringLiteral("SessionComment"), vkText);
+        comment = Str::RemoveChars(comment, QStringLiteral("\r\n"), true);
+    }
     row->SetSessionData(Column(QStringLiteral("SessionDate"), vkDate), Column(QStringLiteral("SessionPlace"), vkText), comment,
                         Column(QStringLiteral("SessionWeight"), vkDecimal));
     row->SetPulse(Column(QStringLiteral("SessionRestPulse"), vkInteger), Column(QStringLiteral("SessionAvgPulse"), vkInteger),
@@ -500,6 +526,7 @@ void TActivity::LoadListRow()
     row->SetTemperature(Column(QStringLiteral("SessionTemperature"), vkDecimal));
     row->SetSleep(Column(QStringLiteral("SessionSleepQuality"), vkInteger), Column(QStringLiteral("SessionSleepDuration"), vkDecimal));
     row->SetState(TState::Listed);
+    row->LeaveDetailsTo(m_detailsSource);
 }
 
 void TActivity::Search(const TSearchParams &filter, QList<int> &numbers)

@@ -15,6 +15,19 @@ class TActivity;
 class TActivityNames;
 class TPulses;
 
+// Whoever holds listed entries whose session comment and lap marks their
+// list query left out: it reads them from the diary, for every such entry
+// it holds at once, the first time one of them is asked for.
+class TListedDetailsSource
+{
+public:
+    virtual void LoadListedComments() = 0;
+    virtual void LoadListedLaps() = 0;
+
+protected:
+    ~TListedDetailsSource() = default;
+};
+
 // One year of one activity type in the yearly summaries.
 struct TSummary
 {
@@ -119,6 +132,17 @@ public:
     void SetPulseList(TPulses *pulses) { m_pulses = pulses; }
     TPulses *GetPulseList() const { return m_pulses; }
     void SetRowFoundEvent(TRowFoundEvent event) { m_rowFoundEvent = std::move(event); }
+    // A listed entry's session comment (and, for the time-and-distance
+    // family, its lap marks) are left to `source`, which fills them when
+    // they are first read. Setting a value, or the full Load, makes it this
+    // entry's own. The source must outlive the entry or be taken back with
+    // ForgetDetailsSource.
+    void LeaveDetailsTo(TListedDetailsSource *source);
+    void ForgetDetailsSource() { m_detailsSource = nullptr; }
+    bool CommentPending() const { return m_detailsSource && m_commentPending; }
+    bool LapsPending() const { return m_detailsSource && m_lapsPending; }
+    // The session comment as a list shows it, read by the source.
+    void TakeListedComment(const QString &comment);
 
     // --- getters -----------------------------------------------------------
     QString GetDate() const { return m_date; }
@@ -138,7 +162,12 @@ public:
     QString GetWind() const { return m_wind; }
     int GetSleepQuality() const { return m_sleepQuality.toInt(); }
     QString GetSleepDuration() const { return m_sleepDuration; }
-    QString GetSessionComment() const { return m_sessionComment; }
+    QString GetSessionComment() const
+    {
+        if (CommentPending())
+            m_detailsSource->LoadListedComments();
+        return m_sessionComment;
+    }
     QString GetComment() const { return m_comment; }
     // Copies both lists; returns their count.
     int GetPulseIntervals(QList<qint32> &ids, QList<qint32> &values) const;
@@ -237,6 +266,14 @@ protected:
     template <class T> T *RowAs() const { return static_cast<T *>(m_rowObject.get()); }
 
     TDbQuery &Query();
+    // Has the source read the lap marks first if they are still left to it.
+    void EnsureLaps() const
+    {
+        if (LapsPending())
+            m_detailsSource->LoadListedLaps();
+    }
+    // The lap marks are this entry's own from now on.
+    void LapsTaken() { m_lapsPending = false; }
     void SetSeriesDecimals(int decimals) { m_seriesDecimals = decimals; }
     int SeriesDecimals() const { return m_seriesDecimals; }
 
@@ -263,6 +300,9 @@ private:
     QString m_sleepQuality = QStringLiteral("-1");
     QString m_sleepDuration;
     QString m_sessionComment = QStringLiteral("Default");
+    TListedDetailsSource *m_detailsSource = nullptr;
+    bool m_commentPending = false;
+    bool m_lapsPending = false;
     QString m_comment = QStringLiteral("Default");
     TState m_state = TState::New;
     std::unique_ptr<TDbQuery> m_query;

@@ -117,6 +117,7 @@ void TTimeDistanceActivity::SetLaps(const QStringList *times, const QStringList 
     checkOrder<EActivityLapsDurOrder, EActivityLapsDur>(*times, GetDuration());
     m_lapTimes = *times;
     m_lapDistances = *distances;
+    LapsTaken();
 }
 
 int TTimeDistanceActivity::GetLaps(QStringList *times, QStringList *distances) const
@@ -125,6 +126,7 @@ int TTimeDistanceActivity::GetLaps(QStringList *times, QStringList *distances) c
         throw EActivityLapsError(QStringLiteral("Classhie 11"));
     if (!distances)
         throw EActivityLapsError(QStringLiteral("Classhie 12"));
+    EnsureLaps();
     *times = m_lapTimes;
     *distances = m_lapDistances;
     return int(m_lapTimes.size());
@@ -132,6 +134,7 @@ int TTimeDistanceActivity::GetLaps(QStringList *times, QStringList *distances) c
 
 QString TTimeDistanceActivity::GetLapSpeed(int i) const
 {
+    EnsureLaps();
     if (i < 0 || i >= m_lapTimes.size() || i >= m_lapDistances.size())
         return QString();
     return TimeDate::Speed(m_lapTimes.at(i), m_lapDistances.at(i));
@@ -139,6 +142,7 @@ QString TTimeDistanceActivity::GetLapSpeed(int i) const
 
 QString TTimeDistanceActivity::GetLapKmTime(int i) const
 {
+    EnsureLaps();
     if (i < 0 || i >= m_lapTimes.size() || i >= m_lapDistances.size())
         return QString();
     return TimeDate::KmTime(m_lapTimes.at(i), m_lapDistances.at(i));
@@ -161,12 +165,14 @@ void TTimeDistanceActivity::LoadLaps()
     }
     m_lapTimes = times;
     m_lapDistances = distances;
+    LapsTaken();
 }
 
 void TTimeDistanceActivity::SetStoredLaps(const QStringList &times, const QStringList &distances)
 {
     m_lapTimes = times;
     m_lapDistances = distances;
+    LapsTaken();
 }
 
 void TTimeDistanceActivity::LapTable(int count, TLapTable &values, bool fromStart)
@@ -226,6 +232,7 @@ void TTimeDistanceActivity::LapTable(int count, TLapTable &values, bool fromStar
 void TTimeDistanceActivity::AddInsertDetails()
 {
     TDbQuery *query = &Query();
+    EnsureLaps();
     if (!m_lapDistances.isEmpty()) {
         if (m_lapDistances.size() != m_lapTimes.size())
             throw EActivityLapsError(QStringLiteral("Classhie 14"));
@@ -330,6 +337,7 @@ void TTimeDistanceActivity::PrepareSave()
     // their own marks: when the course's laps were all removed, the change
     // left the sessions' marks as they were, and every later save must too -
     // taking the empty list would delete the marks with their split times.
+    EnsureLaps();
     if (!lapDistances.isEmpty())
         m_lapDistances = lapDistances;
 }

@@ -220,7 +220,11 @@ public:
     // Copies the marks; returns their count. "Classhie 11"/"Classhie 12"
     // without a times/distances list.
     int GetLaps(QStringList *times, QStringList *distances) const;
-    int LapCount() const { return int(m_lapTimes.size()); }
+    int LapCount() const
+    {
+        EnsureLaps();
+        return int(m_lapTimes.size());
+    }
     // Average speed and kilometre time from the start to mark i; empty
     // beyond the last mark.
     QString GetLapSpeed(int i) const;

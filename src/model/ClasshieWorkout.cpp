@@ -18,9 +18,17 @@ const QString comma = QStringLiteral(",");
 // and always writes the others empty.
 constexpr int storedPairs = 22;
 
+// The names are made once: the list reads them for every row, and a name
+// that is the same string object each time is found at once.
 QString loadColumn(int k)
 {
-    return QStringLiteral("WoEx%1").arg(k);
+    static const QStringList names = [] {
+        QStringList list;
+        for (int n = 0; n <= 32; ++n)
+            list.append(QStringLiteral("WoEx%1").arg(n));
+        return list;
+    }();
+    return k >= 0 && k < names.size() ? names.at(k) : QStringLiteral("WoEx%1").arg(k);
 }
 
 QString repsColumn(int k)

@@ -15,6 +15,7 @@
 #include "reference/PulseSelect.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
 
@@ -75,10 +76,59 @@ int TEntryListRows::RowOfKey(TComplexGrid *grid, int key) const
     return -1;
 }
 
+void TEntryListRows::DeferAllColumns(QList<int> keys)
+{
+    m_allPending = !keys.isEmpty();
+    m_allCurrentKey = m_allPending ? keys.last() : -1;
+    m_allKeys = std::move(keys);
+}
+
+void TEntryListRows::ForgetAllColumns()
+{
+    m_allPending = false;
+    m_allKeys.clear();
+    m_allCurrentKey = -1;
+}
+
+void TEntryListRows::FillAllColumns()
+{
+    if (!m_allPending)
+        return;
+    const QList<int> keys = std::move(m_allKeys);
+    const int currentKey = m_allCurrentKey;
+    ForgetAllColumns();
+    TComplexGrid &grid = *m_allColumns;
+    const int first = grid.FixedRows();
+    try {
+        grid.BeginUpdate();
+        const auto endUpdate = qScopeGuard([&grid] { grid.EndUpdate(); });
+        grid.SetRowCount(first + qMax(1, int(keys.size())));
+        for (int i = 0; i < keys.size(); ++i)
+            m_columns.FillActivityRow(&grid, first + i, keys.at(i));
+        TTulloUtilGrid::SetDataRowCount(&grid, m_app.GetLoadedCount());
+    } catch (...) {
+        grid.BeginUpdate();
+        grid.SetRowCount(first + 1);
+        grid.ClearCells();
+        grid.EndUpdate();
+        throw;
+    }
+    const int row = RowOfKey(&grid, currentKey);
+    if (row >= 0)
+        grid.SetRow(row);
+    else
+        TTulloUtilGrid::SelectDataRow(&grid, m_app.GetLoadedCount());
+}
+
 void TEntryListRows::AppendActivity(int key)
 {
     const int loaded = m_app.GetLoadedCount();
     for (TComplexGrid *grid : {m_list, m_allColumns}) {
+        if (grid == m_allColumns && m_allPending) {
+            m_allKeys.append(key);
+            m_allCurrentKey = key;
+            continue;
+        }
         TTulloUtilGrid::SetDataRowCount(grid, loaded);
         m_columns.FillActivityRow(grid, loaded, key);
         TTulloUtilGrid::SelectDataRow(grid, loaded);
@@ -87,7 +137,10 @@ void TEntryListRows::AppendActivity(int key)
 
 void TEntryListRows::RefillActivity(int key)
 {
+    // A pending hidden grid takes the activity's texts when it is filled.
     for (TComplexGrid *grid : {m_list, m_allColumns}) {
+        if (grid == m_allColumns && m_allPending)
+            continue;
         const int row = RowOfKey(grid, key);
         if (row >= 0)
             m_columns.FillActivityRow(grid, row, key);
@@ -97,6 +150,11 @@ void TEntryListRows::RefillActivity(int key)
 void TEntryListRows::SelectActivity(int key)
 {
     for (TComplexGrid *grid : {m_list, m_allColumns}) {
+        if (grid == m_allColumns && m_allPending) {
+            if (m_allKeys.contains(key))
+                m_allCurrentKey = key;
+            continue;
+        }
         const int row = RowOfKey(grid, key);
         if (row >= 0)
             grid->SetRow(row);
@@ -107,6 +165,12 @@ void TEntryListRows::RemoveActivity(int key)
 {
     const int loaded = m_app.GetLoadedCount();
     for (TComplexGrid *grid : {m_list, m_allColumns}) {
+        if (grid == m_allColumns && m_allPending) {
+            m_allKeys.removeOne(key);
+            if (m_allKeys.isEmpty())
+                ForgetAllColumns();
+            continue;
+        }
         const int row = RowOfKey(grid, key);
         if (row >= 0)
             grid->DeleteRow(row);

@@ -2,6 +2,7 @@
 
 #include "ui/EntryPage.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -36,10 +37,29 @@ public:
 // The rows of the activity list and of the hidden grid with every catalogue
 // column: a row per loaded activity, the activity's key in the Id column.
 // The entry flows add, refill and remove rows through it.
+//
+// Only the reports read the hidden grid, so after a search it may be left
+// unfilled (DeferAllColumns): it is then pending, and the keys of the rows
+// it is to hold are kept here in its order, following every append and
+// removal. FillAllColumns fills it from the activities as they are when it
+// is read, so it can never show a text older than the list's.
 class TEntryListRows
 {
 public:
     TEntryListRows(TCorvaleApp &app, TGridActivityColumns &columns, TComplexGrid *list, TComplexGrid *allColumns);
+
+    // The hidden grid is to hold the activities with these keys, in this
+    // order, the last one current; it is filled when first read. No keys:
+    // nothing is pending (the grid is left as it is).
+    void DeferAllColumns(QList<int> keys);
+    // The hidden grid is as it should be; nothing is pending any longer.
+    void ForgetAllColumns();
+    bool AllColumnsPending() const { return m_allPending; }
+    // Fills a pending hidden grid: a row per kept key, as many data rows as
+    // are loaded, the current row that of the last activity selected or
+    // appended. Nothing when nothing is pending. After an error the grid is
+    // emptied and nothing stays pending.
+    void FillAllColumns();
 
     // The key in the Id column of the list's current row; -1 when the row
     // holds none.
@@ -66,6 +86,9 @@ private:
     TGridActivityColumns &m_columns;
     TComplexGrid *m_list;
     TComplexGrid *m_allColumns;
+    bool m_allPending = false;
+    QList<int> m_allKeys;
+    int m_allCurrentKey = -1;
 };
 
 // The main window's operations on the entry pages: saving a new or an edited

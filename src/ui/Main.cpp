@@ -556,6 +556,13 @@ void TfrmMain::SetStatus(const QString &text)
     m_status->repaint();
 }
 
+TComplexGrid *TfrmMain::AllColumnsGrid()
+{
+    if (m_entryRows)
+        m_entryRows->FillAllColumns();
+    return m_cplxgrdAllColumns;
+}
+
 QString TfrmMain::StatusText() const
 {
     return m_status->text();
@@ -811,7 +818,8 @@ void TfrmMain::mnuiReportClick()
     m_frmReport->activateWindow();
     QCoreApplication::processEvents();
     // The graphs find each column of the hidden grid by the kind it shows.
-    m_frmReport->LoadGraphData(m_cplxgrdAllColumns, m_gridColumns->GridKinds(m_cplxgrdAllColumns));
+    TComplexGrid *all = AllColumnsGrid();
+    m_frmReport->LoadGraphData(all, m_gridColumns->GridKinds(all));
     m_frmReport->Load();
     CorvaleForms().UpdateWindowMenus();
 }

@@ -120,8 +120,9 @@ public:
     void ShowSelectedActivity();
 
     TComplexGrid *ListGrid() const { return m_cplxgrdMain; }
-    // The hidden grid with every catalogue column of the listed activities.
-    TComplexGrid *AllColumnsGrid() const { return m_cplxgrdAllColumns; }
+    // The hidden grid with every catalogue column of the listed activities,
+    // filled first if the last search left it for later.
+    TComplexGrid *AllColumnsGrid();
     // The key of the activity the "Ändra" page shows; -1 for none.
     int ShownActivity() const { return m_pgEdit ? m_pgEdit->ShownKey() : -1; }
     // The two entry pages and the flows between them and the list.

@@ -654,6 +654,8 @@ void TfrmMain::ClearResult()
         grid->SetRowCount(grid->FixedRows() + 1);
         grid->ClearCells();
     }
+    if (m_entryRows)
+        m_entryRows->ForgetAllColumns();
     // The activity "Ändra" showed is no longer loaded; the page forgets it
     // so that nothing saves or copies from a freed activity.
     m_pgEdit->ClearShown();
@@ -681,16 +683,16 @@ void TfrmMain::UpdateActivityCounterAt(int row)
 
 void TfrmMain::FillRows(const QList<int> &numbers)
 {
-    TGridFill listFill(m_cplxgrdMain), allFill(m_cplxgrdAllColumns);
-    for (TComplexGrid *grid : {m_cplxgrdMain, m_cplxgrdAllColumns})
-        grid->SetRowCount(grid->FixedRows() + qMax(1, int(numbers.size())));
-    // The list shows some of the full grid's columns: each text is computed
-    // once, for the full grid, and copied.
-    for (int i = 0; i < numbers.size(); ++i)
-        m_gridColumns->FillActivityRows(m_cplxgrdAllColumns, m_cplxgrdAllColumns->FixedRows() + i, m_cplxgrdMain,
-                                        m_cplxgrdMain->FixedRows() + i, numbers.at(i));
-    for (TComplexGrid *grid : {m_cplxgrdMain, m_cplxgrdAllColumns})
-        TTulloUtilGrid::SetDataRowCount(grid, m_app.GetLoadedCount());
+    {
+        TGridFill listFill(m_cplxgrdMain);
+        m_cplxgrdMain->SetRowCount(m_cplxgrdMain->FixedRows() + qMax(1, int(numbers.size())));
+        for (int i = 0; i < numbers.size(); ++i)
+            m_gridColumns->FillActivityRow(m_cplxgrdMain, m_cplxgrdMain->FixedRows() + i, numbers.at(i));
+        TTulloUtilGrid::SetDataRowCount(m_cplxgrdMain, m_app.GetLoadedCount());
+    }
+    // The grid with every column is read by the reports only: it is filled
+    // when one asks for it, with the texts of that moment.
+    m_entryRows->DeferAllColumns(numbers);
 }
 
 void TfrmMain::RunSearch()
@@ -731,9 +733,7 @@ void TfrmMain::RunSearch()
 
         ShowPage(m_tshResult);
         m_cplxgrdMain->setFocus();
-        const int loaded = m_app.GetLoadedCount();
-        TTulloUtilGrid::SelectDataRow(m_cplxgrdMain, loaded);
-        TTulloUtilGrid::SelectDataRow(m_cplxgrdAllColumns, loaded);
+        TTulloUtilGrid::SelectDataRow(m_cplxgrdMain, m_app.GetLoadedCount());
     } catch (...) {
         SetProgress(0);
         busy.reset();

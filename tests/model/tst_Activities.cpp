@@ -325,6 +325,7 @@ private slots:
         QTest::newRow("two lines") << QStringLiteral("Rad ett\r\nRad två") << QStringLiteral("Rad ett  Rad två");
         QTest::newRow("1000 characters") << thousand << thousand;
         QTest::newRow("1001 characters") << thousand + QStringLiteral("b") << thousand + QStringLiteral("b");
+        QTest::newRow("1000 characters and blanks") << thousand + QStringLiteral("  ") << thousand;
         QTest::newRow("5000 characters over lines")
             << QString(2500, QChar(0x00e5)) + QStringLiteral("\n") + QString(2499, QLatin1Char('z'))
             << QString(2500, QChar(0x00e5)) + QStringLiteral(" ") + QString(2499, QLatin1Char('z'));
@@ -344,6 +345,63 @@ private slots:
         f.activities.Search({f.name("TEN")}, {}, nullptr, numbers);
         QCOMPARE(numbers, QList<int>{nr});
         QCOMPARE(f.activities.Find(nr)->GetSessionComment(), listed);
+    }
+
+    // The comments and marks of a search are read when first asked for. An
+    // entry loaded or given values of its own since then keeps them; one
+    // removed from the diary meanwhile reads as empty.
+    void listedDetailsNeverOverwriteAnEntrysOwn()
+    {
+        TFixture f;
+        const QStringList times{QStringLiteral("4.00"), QStringLiteral("8.10")}, laps{QStringLiteral("1"), QStringLiteral("2")};
+        QList<int> runs;
+        for (int day = 1; day <= 4; ++day) {
+            TActivity &run = f.add("RUN", QStringLiteral("2024-01-0%1").arg(day), QString(),
+                                   QStringLiteral("Pass %1\r\nandra raden").arg(day));
+            auto &session = static_cast<TTimeDistanceActivity &>(run);
+            session.SetDuration(QStringLiteral("50.00"));
+            session.SetDistance(QStringLiteral("10"));
+            session.SetCourseNr(QString());
+            session.SetLaps(&times, &laps);
+            runs.append(f.save(run));
+        }
+        f.activities.Clear();
+        QList<int> numbers;
+        f.activities.Search({f.name("RUN")}, {}, nullptr, numbers);
+        QCOMPARE(numbers, runs);
+
+        // Loaded in full: the comment with its line break.
+        f.activities.Load(runs.at(0));
+        // Values of its own, not saved.
+        auto *edited = static_cast<TTimeDistanceActivity *>(f.activities.Find(runs.at(1)));
+        edited->SetSessionData(QStringLiteral("2024-01-02"), QString(), QStringLiteral("Ändrad"), QString());
+        const QStringList oneLap{QStringLiteral("4.30")}, oneMark{QStringLiteral("1")};
+        edited->SetLaps(&oneLap, &oneMark);
+        // Gone from the diary behind the list's back.
+        TDbQuery remove(f.diary.Connection());
+        for (const char *table : {"TrainingSessionLaps", "Running", "TrainingSession"}) {
+            remove.Clear();
+            remove.Add(QStringLiteral("delete from %1 where %2 = %3")
+                           .arg(QLatin1String(table), QLatin1String(QByteArray(table) == "Running" ? "Nr" : "SessionNr"))
+                           .arg(runs.at(2)));
+            remove.ExecSQL();
+        }
+
+        QStringList readTimes, readDistances;
+        auto *listed = static_cast<TTimeDistanceActivity *>(f.activities.Find(runs.at(3)));
+        QCOMPARE(listed->GetSessionComment(), QStringLiteral("Pass 4  andra raden"));
+        QCOMPARE(listed->GetLaps(&readTimes, &readDistances), 2);
+        QCOMPARE(readTimes, times);
+        QCOMPARE(readDistances, QStringList({QStringLiteral("1.00"), QStringLiteral("2.00")}));
+
+        QCOMPARE(f.activities.Find(runs.at(0))->GetSessionComment(), QStringLiteral("Pass 1\r\nandra raden"));
+        QCOMPARE(edited->GetSessionComment(), QStringLiteral("Ändrad"));
+        QCOMPARE(edited->GetLaps(&readTimes, &readDistances), 1);
+        QCOMPARE(readTimes, oneLap);
+        auto *removed = static_cast<TTimeDistanceActivity *>(f.activities.Find(runs.at(2)));
+        QCOMPARE(removed->GetSessionComment(), QString());
+        QCOMPARE(removed->LapCount(), 0);
+        QVERIFY(!removed->CommentPending() && !removed->LapsPending());
     }
 
     void searchOverNoNamesFindsNothing()

@@ -286,6 +286,33 @@ public:
         m_list->SetRow(m_rows->RowOfKey(m_list, key));
     }
 
+    // As Research, but as the main window lists a search: the list filled
+    // in the order found, the grid of every column left until it is read.
+    void ResearchDeferred(int key)
+    {
+        QStringList names;
+        m_app.GetActivityNames(&names);
+        QList<int> keys;
+        m_app.SearchActivities(names, TSearchParams(), keys);
+        TTulloUtilGrid::SetDataRowCount(m_all, 0);
+        m_all->ClearCells();
+        TTulloUtilGrid::SetDataRowCount(m_list, int(keys.size()));
+        for (int i = 0; i < keys.size(); ++i)
+            m_columns.FillActivityRow(m_list, i + 1, keys.at(i));
+        m_rows->DeferAllColumns(keys);
+        m_list->SetRow(m_rows->RowOfKey(m_list, key));
+    }
+
+    // The keys of the grid's rows, top to bottom.
+    QList<int> Keys(TComplexGrid &grid)
+    {
+        QList<int> keys;
+        const int col = m_columns.ColumnOfKind(&grid, TColumnKind::cId);
+        for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
+            keys.append(grid.Cells(col, row).trimmed().toInt());
+        return keys;
+    }
+
     // The text of a column of the activity's row in the grid of every column.
     QString Cell(TColumnKind kind, int key)
     {
@@ -1105,6 +1132,89 @@ private slots:
         QCOMPARE(f.StoredPlace(key), QStringLiteral("Hallen"));
         QCOMPARE(f.Cell(TColumnKind::cPlace, key), QStringLiteral("Hallen"));
         QCOMPARE(f.Cell(TColumnKind::cGame, key), QStringLiteral("1-4"));
+    }
+
+    // After a search the grid of every column is filled only when read. Its
+    // rows must then be those the list shows, with the texts of that moment,
+    // whatever was saved, edited or removed in between, and as the grid
+    // filled at once would have them.
+    void theDeferredFullGridFollowsTheList_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("edit") << QStringLiteral("edit");
+        QTest::newRow("remove") << QStringLiteral("remove");
+        QTest::newRow("new") << QStringLiteral("new");
+        QTest::newRow("remove all") << QStringLiteral("remove all");
+    }
+
+    void theDeferredFullGridFollowsTheList()
+    {
+        QFETCH(QString, step);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        for (const char *name : {"Löpning", "Tennis", "Dans"}) {
+            fillCommon(f, QString::fromUtf8(name));
+            fillClassPanel(f, QString::fromUtf8(name));
+            QVERIFY(f.Controller().SaveNewActivity());
+        }
+        const QList<int> saved = f.Keys(f.List());
+        QCOMPARE(saved.size(), 3);
+        const int middle = saved.at(1);
+        f.ResearchDeferred(middle);
+        QVERIFY(f.Rows().AllColumnsPending());
+        QList<int> expected = saved;
+        int current = saved.last();
+        if (step == QLatin1String("edit")) {
+            f.Controller().ShowSelectedActivity();
+            f.Child<QLineEdit>(QStringLiteral("edtEditLocation"))->setText(QStringLiteral("Hallen"));
+            QVERIFY(f.Controller().SaveEditedActivity());
+        } else if (step == QLatin1String("remove")) {
+            f.ShowResult();
+            f.answers = {QStringLiteral("btnYes")};
+            f.Controller().Remove();
+            expected.removeOne(middle);
+        } else if (step == QLatin1String("new")) {
+            fillCommon(f, QStringLiteral("Tennis"));
+            fillClassPanel(f, QStringLiteral("Tennis"));
+            QVERIFY(f.Controller().SaveNewActivity());
+            current = f.Rows().CurrentKey();
+            expected.append(current);
+        } else if (step == QLatin1String("remove all")) {
+            f.ShowResult();
+            for (int i = 0; i < 3; ++i) {
+                f.answers = {QStringLiteral("btnYes")};
+                f.Controller().Remove();
+            }
+            expected.clear();
+        }
+        if (step == QLatin1String("edit"))
+            QCOMPARE(f.Rows().CurrentKey(), middle);
+        QCOMPARE(f.Keys(f.List()).size(), qMax<qsizetype>(1, expected.size()));
+        QCOMPARE(f.Rows().AllColumnsPending(), !expected.isEmpty());
+
+        f.Rows().FillAllColumns();
+        QVERIFY(!f.Rows().AllColumnsPending());
+        if (expected.isEmpty()) {
+            QCOMPARE(f.AllColumns().RowCount(), 2);
+            QCOMPARE(f.Keys(f.AllColumns()), QList<int>{0});
+            return;
+        }
+        QCOMPARE(f.Keys(f.AllColumns()), expected);
+        QCOMPARE(f.AllColumns().RowCount(), f.App().GetLoadedCount() + 1);
+        QCOMPARE(f.Rows().RowOfKey(&f.AllColumns(), current), f.AllColumns().Row());
+        // Every cell the list shows is the same text in the full grid.
+        for (const int key : expected) {
+            const int listRow = f.Rows().RowOfKey(&f.List(), key);
+            const QList<TColumnKind> kinds = f.Columns().GridKinds(&f.List());
+            for (int col = 0; col < kinds.size(); ++col)
+                QCOMPARE(f.Cell(kinds.at(col), key), f.List().Cells(col, listRow));
+        }
+        if (step == QLatin1String("edit"))
+            QCOMPARE(f.Cell(TColumnKind::cPlace, middle), QStringLiteral("Hallen"));
+        // A second read leaves it as it is.
+        f.Rows().FillAllColumns();
+        QCOMPARE(f.Keys(f.AllColumns()), expected);
     }
 
     void savingTwiceGivesConsecutiveKeys()

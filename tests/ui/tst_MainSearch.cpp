@@ -875,6 +875,119 @@ private slots:
         QCOMPARE(w.App().GetColSettingChoice(), 2);
     }
 
+    // The list reads the comments and split times after the rest of a
+    // search: every row shows its own, a comment on one line, and the
+    // sessions without any show empty cells.
+    void commentsAndSplitTimesAreListed()
+    {
+        TSearchWindow w([](TEntryWriter &diary) {
+            standardEntries(diary);
+            diary.Sql(QStringLiteral("update TrainingSession set SessionComment = 'Lugnt' || ascii_char(13) || ascii_char(10) || 'med Per' where SessionNr = 1"));
+            diary.Sql(QStringLiteral("update TrainingSession set SessionComment = 'Blåsigt  ' where SessionNr = 4"));
+            diary.Sql(QStringLiteral("insert into TrainingSessionLaps (SessionNr, LapNr, LapDistance, LapTime) values(1, 1, 5, 22.10)"));
+            diary.Sql(QStringLiteral("insert into TrainingSessionLaps (SessionNr, LapNr, LapDistance, LapTime) values(1, 2, 10, 45.00)"));
+            diary.Sql(QStringLiteral("insert into TrainingSessionLaps (SessionNr, LapNr, LapDistance, LapTime) values(3, 1, 15, 31.00)"));
+            diary.Sql(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values(1, 'Mellantider')"));
+            for (const char *kind : {"cDate", "cComment", "cLapTime1", "cLapTime2", "cLapSpeed1"})
+                diary.Sql(QStringLiteral("insert into ColumnSettings (ColumnId, ColumnSetting) values(1, '%1')").arg(QLatin1String(kind)));
+        });
+        QVERIFY(w.Ready());
+        QCOMPARE(w.Grid().ColCount(), 6);
+        w.Search();
+        QCOMPARE(w.Keys().size(), 5);
+        QCOMPARE(w.messages, QStringList());
+        // The columns stand in the catalogue's order: the split times, the
+        // first lap's speed, the comment.
+        const QHash<int, QStringList> expected{
+            {1, {QStringLiteral("22.10"), QStringLiteral("45.00"), QStringLiteral("13.53"), QStringLiteral("Lugnt  med Per")}},
+            {2, {QString(), QString(), QString(), QString()}},
+            {3, {QStringLiteral("31.00"), QString(), QStringLiteral("29.03"), QString()}},
+            {4, {QString(), QString(), QString(), QStringLiteral("Blåsigt")}},
+            {5, {QString(), QString(), QString(), QString()}}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const int row = w.RowOfKey(it.key());
+            QStringList shown;
+            for (int col = 1; col <= 4; ++col)
+                shown.append(w.Grid().Cells(col, row));
+            QCOMPARE(shown, it.value());
+        }
+    }
+
+    // The grid of every column is filled when it is first read: after a
+    // change of column setting it still holds every listed activity with
+    // the texts of all its columns, and a new search or a rename (which
+    // empties the list) leaves nothing of the old result in it.
+    void theFullGridIsFilledWhenRead()
+    {
+        TSearchWindow w([](TEntryWriter &diary) {
+            standardEntries(diary);
+            diary.Sql(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values(1, 'Plats')"));
+            diary.Sql(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values(2, 'Allt')"));
+            for (const char *kind : {"cDate", "cPlace"})
+                diary.Sql(QStringLiteral("insert into ColumnSettings (ColumnId, ColumnSetting) values(1, '%1')").arg(QLatin1String(kind)));
+            for (const char *kind : {"cDate", "cAct", "cPlace"})
+                diary.Sql(QStringLiteral("insert into ColumnSettings (ColumnId, ColumnSetting) values(2, '%1')").arg(QLatin1String(kind)));
+        });
+        QVERIFY(w.Ready());
+        w.Search();
+        const QList<int> keys = w.Keys();
+        QCOMPARE(keys.size(), 5);
+        auto *presets = w.Child<QComboBox>("cmbbxColumnPreset");
+        QCOMPARE(presets->currentText(), QStringLiteral("Plats"));
+        QCOMPARE(w.Grid().ColCount(), 3);
+        presets->setCurrentIndex(0);
+        emit presets->activated(0);
+        QCOMPARE(w.Grid().ColCount(), 4);
+
+        TComplexGrid *all = w.Window().AllColumnsGrid();
+        const auto column = [all](const QString &title) {
+            for (int col = 0; col < all->ColCount(); ++col) {
+                if (all->Cells(col, 0) == title)
+                    return col;
+            }
+            return -1;
+        };
+        const int id = all->ColCount() - 1, place = column(QStringLiteral("Plats")),
+                  distance = column(QStringLiteral("Distans\r (km)")), speed = column(QStringLiteral("Hastighet\r (km/tim)"));
+        QVERIFY(place >= 0 && distance >= 0 && speed >= 0);
+        QCOMPARE(all->RowCount(), 6);
+        QList<int> rows;
+        for (int row = 1; row < all->RowCount(); ++row)
+            rows.append(all->Cells(id, row).toInt());
+        std::sort(rows.begin(), rows.end());
+        QList<int> sortedKeys = keys;
+        std::sort(sortedKeys.begin(), sortedKeys.end());
+        QCOMPARE(rows, sortedKeys);
+        for (int row = 1; row < all->RowCount(); ++row) {
+            const int listRow = w.RowOfKey(all->Cells(id, row).toInt());
+            QCOMPARE(all->Cells(place, row), w.Grid().Cells(2, listRow));
+        }
+        for (int row = 1; row < all->RowCount(); ++row) {
+            if (all->Cells(id, row).toInt() == 1) {
+                QCOMPARE(all->Cells(distance, row), QStringLiteral("10.00"));
+                QCOMPARE(all->Cells(speed, row), QStringLiteral("13.33"));
+            }
+        }
+
+        // A narrower search replaces every row, also in a grid never read.
+        w.CheckOnly({QStringLiteral("Innebandy")});
+        w.Search();
+        QCOMPARE(w.Keys().size(), 1);
+        all = w.Window().AllColumnsGrid();
+        QCOMPARE(all->RowCount(), 2);
+        QCOMPARE(all->Cells(place, 1), QStringLiteral("Hallen"));
+
+        // A rename empties the result, and the grid with it.
+        w.Search();
+        QStringList names;
+        w.App().GetActivityNames(&names);
+        names.replace(names.indexOf(QStringLiteral("Löpning")), QStringLiteral("Terränglöpning"));
+        w.App().ChangeActivityNames(&names);
+        all = w.Window().AllColumnsGrid();
+        QCOMPARE(all->RowCount(), 2);
+        QCOMPARE(all->Cells(id, 1), QString());
+    }
+
     void searchAtStartListsThisYear()
     {
         const int year = QDate::currentDate().year();
