@@ -44,9 +44,32 @@ TActivity::~TActivity() = default;
 // ---------------------------------------------------------------------------
 // Setters
 
+namespace
+{
+// True for a date already written as the diary writes them, "yyyy-MM-dd"
+// with a four-digit year: reading and writing it again would give the same
+// text. A list reads one such date per row.
+bool isWrittenDate(const QString &text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return false;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p) {
+        for (int i = starts[p]; i < starts[p] + lengths[p]; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            parts[p] = parts[p] * 10 + (c - u'0');
+        }
+    }
+    return parts[0] >= 1000 && QDate(parts[0], parts[1], parts[2]).isValid();
+}
+} // namespace
+
 void TActivity::SetSessionData(const QString &date, const QString &place, const QString &sessionComment, const QString &weight)
 {
-    const QString normalizedDate = TimeDate::DateToStr(TimeDate::StrToDate(date));
+    const QString normalizedDate = isWrittenDate(date) ? date : TimeDate::DateToStr(TimeDate::StrToDate(date));
     const QString normalizedWeight = NormalizeDecimal(weight);
     m_date = normalizedDate;
     m_place = place;

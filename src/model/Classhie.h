@@ -136,7 +136,9 @@ public:
     // family, its lap marks) are left to `source`, which fills them when
     // they are first read. Setting a value, or the full Load, makes it this
     // entry's own. The source must outlive the entry or be taken back with
-    // ForgetDetailsSource.
+    // ForgetDetailsSource. Given to an object that searches, it makes the
+    // list query leave the comment out and every entry found leave its
+    // details to the same source.
     void LeaveDetailsTo(TListedDetailsSource *source);
     void ForgetDetailsSource() { m_detailsSource = nullptr; }
     bool CommentPending() const { return m_detailsSource && m_commentPending; }

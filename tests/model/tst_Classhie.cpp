@@ -81,6 +81,34 @@ private slots:
         QCOMPARE(TActivity::NormalizeDecimal(text), normalized);
     }
 
+    // A session date must be a real day, however it is written; a date the
+    // diary wrote comes back as it is.
+    void sessionDatesAreRealDays_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("written") << "2024-05-17" << true;
+        QTest::newRow("leap day") << "2024-02-29" << true;
+        QTest::newRow("no leap day") << "2023-02-29" << false;
+        QTest::newRow("month 13") << "2024-13-01" << false;
+        QTest::newRow("day 0") << "2024-05-00" << false;
+        QTest::newRow("letters") << "2024-O5-17" << false;
+    }
+
+    void sessionDatesAreRealDays()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, valid);
+        TRunning run;
+        if (valid) {
+            run.SetSessionData(date, {}, {}, {});
+            QCOMPARE(run.GetDate(), date);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(EConvertError, run.SetSessionData(date, {}, {}, {}));
+            QCOMPARE(run.GetDate(), QStringLiteral("1900-01-01"));
+        }
+    }
+
     void settersRefuseBadValues()
     {
         TRunning run;
