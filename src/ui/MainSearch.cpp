@@ -686,8 +686,15 @@ void TfrmMain::FillRows(const QList<int> &numbers)
     {
         TGridFill listFill(m_cplxgrdMain);
         m_cplxgrdMain->SetRowCount(m_cplxgrdMain->FixedRows() + qMax(1, int(numbers.size())));
-        for (int i = 0; i < numbers.size(); ++i)
+        // The progress bar goes on from where the search left it; the first
+        // rows also read the comments of all.
+        const int from = m_pgsbrMain->value(), to = 94;
+        const qsizetype step = qMax<qsizetype>(1, numbers.size() / 8);
+        for (int i = 0; i < numbers.size(); ++i) {
             m_gridColumns->FillActivityRow(m_cplxgrdMain, m_cplxgrdMain->FixedRows() + i, numbers.at(i));
+            if ((i + 1) % step == 0 && from < to)
+                SetProgress(from + int((to - from) * (i + 1) / numbers.size()));
+        }
         TTulloUtilGrid::SetDataRowCount(m_cplxgrdMain, m_app.GetLoadedCount());
     }
     // The grid with every column is read by the reports only: it is filled
@@ -713,6 +720,7 @@ void TfrmMain::RunSearch()
         QList<int> numbers;
         m_app.SearchActivities(names, params, numbers);
 
+        SetStatus(QStringLiteral("Fyller listan..."));
         FillRows(numbers);
         m_cplxgrdMain->SetColSortStyle(0, TSortStyle::Date);
         m_cplxgrdMain->ResetDirections();
