@@ -20,6 +20,26 @@ using Num = TTulloUtilNumeric;
 using TimeDate = TTulloUtilTimeDate;
 using Str = TTulloUtilString;
 
+// The entries `pick` gives (it gives none for the others) by session number,
+// with the lowest and highest of their numbers, for one query over that range.
+template <class T, class Pick>
+QHash<int, T *> waiting(const std::vector<std::unique_ptr<TActivity>> &activities, Pick pick, int &low, int &high)
+{
+    QHash<int, T *> found;
+    for (const auto &object : activities) {
+        T *activity = pick(*object);
+        if (!activity)
+            continue;
+        const int nr = activity->GetSessionNr();
+        if (found.isEmpty() || nr < low)
+            low = nr;
+        if (found.isEmpty() || nr > high)
+            high = nr;
+        found.insert(nr, activity);
+    }
+    return found;
+}
+
 bool isEmpty(const QString &text)
 {
     return text.trimmed().isEmpty();
@@ -295,18 +315,9 @@ void TActivities::LoadListed(void (TActivities::*load)())
 
 void TActivities::LoadFoundComments()
 {
-    QHash<int, TActivity *> found;
     int low = 0, high = 0;
-    for (const auto &object : m_activities) {
-        if (!object->CommentPending())
-            continue;
-        const int nr = object->GetSessionNr();
-        if (found.isEmpty() || nr < low)
-            low = nr;
-        if (found.isEmpty() || nr > high)
-            high = nr;
-        found.insert(nr, object.get());
-    }
+    const QHash<int, TActivity *> found = waiting<TActivity>(
+        m_activities, [](TActivity &activity) { return activity.CommentPending() ? &activity : nullptr; }, low, high);
     if (found.isEmpty())
         return;
     // The first 1001 characters as a plain column: the engine hands them
@@ -358,21 +369,11 @@ void TActivities::LoadFoundComments()
 
 void TActivities::LoadFoundLaps()
 {
-    QHash<int, TTimeDistanceActivity *> found;
     int low = 0, high = 0;
-    for (const auto &object : m_activities) {
-        if (!object->LapsPending())
-            continue;
-        auto *activity = dynamic_cast<TTimeDistanceActivity *>(object.get());
-        if (!activity)
-            continue;
-        const int nr = activity->GetSessionNr();
-        if (found.isEmpty() || nr < low)
-            low = nr;
-        if (found.isEmpty() || nr > high)
-            high = nr;
-        found.insert(nr, activity);
-    }
+    const QHash<int, TTimeDistanceActivity *> found = waiting<TTimeDistanceActivity>(
+        m_activities,
+        [](TActivity &activity) { return activity.LapsPending() ? dynamic_cast<TTimeDistanceActivity *>(&activity) : nullptr; },
+        low, high);
     if (found.isEmpty())
         return;
 

@@ -70,12 +70,12 @@ public:
 
     // Replaces the objects held by the sessions of the display names' types
     // that the filter finds: Listed objects, grouped by type in the order of
-    // `displayNames`, by date and session number within a type. Their
-    // session comments and lap marks are read when first asked for. `numbers` receives the session
-    // numbers in the same order. The filter is checked first, raising the
-    // conversion error of a bad field before any query runs. Without a
-    // factory "Activities 04". A failing query stops the search; what was
-    // found until then stays.
+    // `displayNames`, by date and session number within a type; their
+    // session comments and lap marks are read when first asked for.
+    // `numbers` receives the session numbers in the same order. The filter
+    // is checked first, raising the conversion error of a bad field before
+    // any query runs. Without a factory "Activities 04". A failing query
+    // stops the search; what was found until then stays.
     void Search(const QStringList &displayNames, const TSearchParams &filter, const TProgress &progress,
                 QList<int> &numbers);
     // The number of entries in the diary.
