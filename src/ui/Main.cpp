@@ -558,8 +558,11 @@ void TfrmMain::SetStatus(const QString &text)
 
 TComplexGrid *TfrmMain::AllColumnsGrid()
 {
-    if (m_entryRows)
+    // On a large diary the first fill after a search takes a moment.
+    if (m_entryRows && m_entryRows->AllColumnsPending()) {
+        TBusyPeriod busy(m_cursor, BusyId);
         m_entryRows->FillAllColumns();
+    }
     return m_cplxgrdAllColumns;
 }
 
