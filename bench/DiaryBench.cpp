@@ -405,14 +405,19 @@ const std::vector<TBenchOperation> &operations()
              session.App().SearchActivities(session.ActivityNames(), TSearchParams(), session.Found());
          },
          [](TBenchSession &session) { return expectCount("entries found", session.Found().size(), session.Entries()); }},
-        // What the user waits for after "Sök": the search of every type, both
-        // grids filled and the list sorted by date.
+        // What the user waits for after "Sök": the search of every type, the
+        // list filled, sorted by date and painted with its last rows in view
+        // (the comments and split times of the rows shown are read then).
         {"list", "search and fill the main list",
          [](TBenchSession &session) {
              session.Open();
              session.MainWindow().ClearResult();
          },
-         [](TBenchSession &session) { session.MainWindow().RunSearch(); },
+         [](TBenchSession &session) {
+             session.MainWindow().RunSearch();
+             QCoreApplication::sendPostedEvents();
+             QCoreApplication::processEvents();
+         },
          [](TBenchSession &session) {
              TComplexGrid *grid = session.MainWindow().ListGrid();
              const QString rows = expectCount("rows listed", grid->RowCount() - grid->FixedRows(), session.Entries());

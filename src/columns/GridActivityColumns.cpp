@@ -197,9 +197,46 @@ void TGridActivityColumns::FillActivityRow(TComplexGrid *grid, int row, int sess
 void TGridActivityColumns::FillActivityRow(TComplexGrid *grid, int row, const TActivity &activity)
 {
     const QList<TColumnKind> kinds = GridKinds(grid);
-    m_cellTexts.RowTexts(activity, kinds, m_rowTexts);
+    m_cellTexts.RowTexts(activity, kinds, m_rowTexts, grid->HasPendingFill());
     for (int c = 0; c < kinds.size(); ++c)
         grid->SetCells(c, row, m_rowTexts.at(c));
+}
+
+void TGridActivityColumns::FillPendingCells(TComplexGrid *grid, const QList<int> &rows)
+{
+    if (!grid)
+        raiseError("11");
+    if (!m_activities)
+        raiseError("10");
+    const QList<TColumnKind> kinds = GridKinds(grid);
+    const int keyColumn = int(kinds.indexOf(TColumnKind::cId));
+    if (keyColumn < 0)
+        return;
+    QList<int> keys;
+    keys.reserve(rows.size());
+    bool comments = false, laps = false;
+    for (const int row : rows) {
+        keys.append(grid->Cells(keyColumn, row).trimmed().toInt());
+        for (int c = 0; c < kinds.size(); ++c) {
+            if (grid->CellPending(c, row)) {
+                comments = comments || TActivityCellTexts::ReadsComment(kinds.at(c));
+                laps = laps || TActivityCellTexts::ReadsLaps(kinds.at(c));
+            }
+        }
+    }
+    m_activities->LoadListedDetails(keys, comments, laps);
+    for (int i = 0; i < rows.size(); ++i) {
+        const TActivity *activity = nullptr;
+        try {
+            activity = m_activities->Find(keys.at(i));
+        } catch (const EActivities &) {
+            // Removed from the list meanwhile: nothing to show.
+        }
+        for (int c = 0; c < kinds.size(); ++c) {
+            if (grid->CellPending(c, rows.at(i)))
+                grid->SetCells(c, rows.at(i), activity ? m_cellTexts.CellText(kinds.at(c), *activity) : QString());
+        }
+    }
 }
 
 void TGridActivityColumns::FillActivityRows(TComplexGrid *full, int fullRow, TComplexGrid *subset, int subsetRow,

@@ -79,6 +79,13 @@ public:
     // many rows, wrap the calls in the grid's BeginUpdate/EndUpdate.
     void FillActivityRow(TComplexGrid *grid, int row, int sessionNr);
     void FillActivityRow(TComplexGrid *grid, int row, const TActivity &activity);
+    // A grid with a pending-cell filler (TStringGrid::SetPendingFill) is
+    // filled without the comments and split times the listed activities
+    // have not read yet: those cells wait, and this fills them, reading the
+    // details of the rows' activities in one go. The rows' activities are
+    // found by the grid's key column; without one, or for a key no longer
+    // listed, the cells stay empty.
+    void FillPendingCells(TComplexGrid *grid, const QList<int> &rows);
     // Fills a row of the full-catalogue grid and a row of a grid laid out
     // with some of its columns for the same activity, computing each text
     // once: the second grid takes its texts from the first. Errors as

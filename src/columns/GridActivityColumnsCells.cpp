@@ -3,6 +3,7 @@
 #include "columns/ExerciseColumnSettings.h"
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/PGUtils.h"
+#include "foundation/PendingText.h"
 #include "model/ClasshieCardio.h"
 #include "model/ClasshieGolf.h"
 #include "model/ClasshieTypes.h"
@@ -274,12 +275,42 @@ QString TActivityCellTexts::CellText(TColumnKind kind, const TActivity &activity
     return row.Text(kind);
 }
 
-void TActivityCellTexts::RowTexts(const TActivity &activity, const QList<TColumnKind> &kinds, QStringList &texts) const
+void TActivityCellTexts::RowTexts(const TActivity &activity, const QList<TColumnKind> &kinds, QStringList &texts,
+                                  bool leavePending) const
 {
     TRow row(*this, activity);
     texts.resize(kinds.size());
-    for (qsizetype i = 0; i < kinds.size(); ++i)
-        texts[i] = row.Text(kinds.at(i));
+    const bool commentWaits = leavePending && activity.CommentPending();
+    const bool lapsWaits = leavePending && activity.LapsPending();
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const TColumnKind kind = kinds.at(i);
+        if ((commentWaits && ReadsComment(kind)) || (lapsWaits && ReadsLaps(kind)))
+            texts[i] = TPendingText::Mark();
+        else
+            texts[i] = row.Text(kind);
+    }
+}
+
+bool TActivityCellTexts::ReadsLaps(TColumnKind kind)
+{
+    using K = TColumnKind;
+    switch (kind) {
+    case K::cLapTime1:
+    case K::cLapTime2:
+    case K::cLapTime3:
+    case K::cLapTime4:
+    case K::cLapDistTime1:
+    case K::cLapDistTime2:
+    case K::cLapDistTime3:
+    case K::cLapDistTime4:
+    case K::cLapSpeed1:
+    case K::cLapSpeed2:
+    case K::cLapSpeed3:
+    case K::cLapSpeed4:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QString TActivityCellTexts::PerformanceText(int performance)

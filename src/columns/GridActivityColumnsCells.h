@@ -30,7 +30,16 @@ public:
     // The texts of the columns, in the order of `kinds`; `texts` is resized
     // to match. The activity's class and its program are looked at once for
     // the whole row.
-    void RowTexts(const TActivity &activity, const QList<TColumnKind> &kinds, QStringList &texts) const;
+    // With `leavePending`, a column that needs a comment or split times the
+    // activity has not read yet gets TPendingText::Mark() instead, so
+    // that a grid can read them for the rows it shows only.
+    void RowTexts(const TActivity &activity, const QList<TColumnKind> &kinds, QStringList &texts,
+                  bool leavePending = false) const;
+
+    // Whether the column's text comes from the session comment, or from the
+    // split times.
+    static bool ReadsComment(TColumnKind kind) { return kind == TColumnKind::cComment; }
+    static bool ReadsLaps(TColumnKind kind);
 
     // A game's performance -1..4 as the list shows it: empty, "Mycket
     // dåligt", "Dåligt", "Medel", "Bra", "Mycket bra"; empty outside.

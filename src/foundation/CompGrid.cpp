@@ -788,7 +788,7 @@ void TComplexGrid::InsertRow(int row)
     SetRowCount(last + 1);
     for (int r = last; r > row; --r) {
         for (int col = FixedCols(); col < ColCount(); ++col)
-            SetCells(col, r, Cells(col, r - 1));
+            SetCells(col, r, StoredCell(col, r - 1));
     }
     for (int col = FixedCols(); col < ColCount(); ++col)
         SetCells(col, row, QString());
@@ -820,7 +820,7 @@ void TComplexGrid::DeleteRow(int row)
     } else {
         for (int r = row; r < RowCount() - 1; ++r) {
             for (int col = 0; col < ColCount(); ++col)
-                SetCells(col, r, Cells(col, r + 1));
+                SetCells(col, r, StoredCell(col, r + 1));
         }
         if (!m_rowHeights.isEmpty()) {
             m_rowHeights.resize(RowCount());
@@ -847,7 +847,7 @@ void TComplexGrid::InsertColumn(int col)
     // column is empty with default properties.
     for (int c = last; c > col; --c) {
         for (int row = 0; row < RowCount(); ++row)
-            SetCells(c, row, Cells(c - 1, row));
+            SetCells(c, row, StoredCell(c - 1, row));
         SetColWidths(c, ColWidths(c - 1));
         m_columns[c] = m_columns[c - 1];
     }
@@ -873,7 +873,7 @@ void TComplexGrid::DeleteColumn(int col)
         BeginUpdate();
         for (int c = col; c < ColCount() - 1; ++c) {
             for (int row = 0; row < RowCount(); ++row)
-                SetCells(c, row, Cells(c + 1, row));
+                SetCells(c, row, StoredCell(c + 1, row));
             SetColWidths(c, ColWidths(c + 1));
             m_columns[c] = m_columns[c + 1];
         }

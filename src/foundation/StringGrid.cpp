@@ -1,6 +1,7 @@
 #include "foundation/StringGrid.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/PendingText.h"
 
 #include <QHeaderView>
 #include <QScopedValueRollback>
@@ -23,7 +24,22 @@ QVariant TStringGridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
-    return m_grid.m_cells[index.row() + m_grid.m_fixedRows][index.column() + m_grid.m_fixedCols];
+    const int row = index.row() + m_grid.m_fixedRows;
+    const int col = index.column() + m_grid.m_fixedCols;
+    if (m_grid.CellPending(col, row)) {
+        // The view paints from the top row down: the rows just above and a
+        // few screens below are filled with this one.
+        try {
+            m_grid.FillPending(row - 50, row + 150);
+        } catch (...) {
+            // An exception must not leave a paint event; the cell stays
+            // waiting and shows empty until it can be read.
+            return QString();
+        }
+        if (m_grid.CellPending(col, row))
+            return QString();
+    }
+    return m_grid.m_cells[row][col];
 }
 
 QVariant TStringGridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -182,7 +198,58 @@ QString TStringGrid::Cells(int col, int row) const
 {
     CheckCol(col);
     CheckRow(row);
+    if (CellPending(col, row)) {
+        FillPending(m_fixedRows, m_rowCount - 1);
+        // Read during the filler's own work: the text is not there yet.
+        if (CellPending(col, row))
+            return QString();
+    }
     return m_cells[row][col];
+}
+
+const QString &TStringGrid::StoredCell(int col, int row) const
+{
+    CheckCol(col);
+    CheckRow(row);
+    return m_cells[row][col];
+}
+
+bool TStringGrid::CellPending(int col, int row) const
+{
+    return TPendingText::Is(m_cells[row][col]);
+}
+
+void TStringGrid::FillPending(int first, int last) const
+{
+    if (m_fillingPending)
+        return;
+    first = qMax(first, m_fixedRows);
+    last = qMin(last, m_rowCount - 1);
+    QList<int> rows;
+    for (int row = first; row <= last; ++row) {
+        for (int col = 0; col < m_colCount; ++col) {
+            if (CellPending(col, row)) {
+                rows.append(row);
+                break;
+            }
+        }
+    }
+    if (rows.isEmpty())
+        return;
+    // The grid is not changed for its reader: the texts were there all
+    // along, only not worked out yet, and the view is told nothing.
+    auto *self = const_cast<TStringGrid *>(this);
+    if (m_pendingFill) {
+        const QScopedValueRollback<bool> filling(self->m_fillingPending, true);
+        const QScopedValueRollback<int> quiet(self->m_updateLevel, m_updateLevel + 1);
+        m_pendingFill(rows);
+    }
+    for (const int row : std::as_const(rows)) {
+        for (int col = 0; col < m_colCount; ++col) {
+            if (CellPending(col, row))
+                self->m_cells[row][col] = QString();
+        }
+    }
 }
 
 void TStringGrid::SetCells(int col, int row, const QString &text)

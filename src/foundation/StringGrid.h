@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QList>
 #include <QTableView>
 #include <QVector>
+
+#include <functional>
 
 class TStringGrid;
 
@@ -54,6 +57,23 @@ public:
 
     QString Cells(int col, int row) const;
     void SetCells(int col, int row, const QString &text);
+
+    // Cells whose texts are worked out only when they are read. A cell set
+    // to TPendingText::Mark() waits for the grid's filler, which is handed the rows
+    // (grid numbering) that hold waiting cells and sets their texts with
+    // SetCells. Reading a waiting cell through Cells fills every waiting
+    // cell of the grid at once (a sort, a find or a print reads them all);
+    // the view asks only for the rows around the one it shows. A waiting
+    // cell moves with its row; a cell the filler leaves waiting reads as
+    // empty. A filler that throws leaves the cells waiting, and Cells passes
+    // the exception on.
+    using TPendingFill = std::function<void(const QList<int> &rows)>;
+    void SetPendingFill(TPendingFill fill) { m_pendingFill = std::move(fill); }
+    bool HasPendingFill() const { return bool(m_pendingFill); }
+    bool CellPending(int col, int row) const;
+    // Fills the waiting cells of the rows first..last (clipped to the data
+    // rows); nothing while the filler is at work.
+    void FillPending(int first, int last) const;
 
     // The current cell, in grid numbering (never a fixed row or column while
     // the grid has data cells).
@@ -109,6 +129,10 @@ protected:
     // told as by an update bracket.
     void MoveRows(int first, const QVector<int> &order);
 
+    // The text a cell holds, a waiting one left waiting; for moving texts
+    // between cells.
+    const QString &StoredCell(int col, int row) const;
+
 private:
     friend class TStringGridModel;
 
@@ -133,4 +157,6 @@ private:
     bool m_applyingWidths = false;
     int m_updateLevel = 0;
     bool m_editing = false;
+    TPendingFill m_pendingFill;
+    bool m_fillingPending = false;
 };

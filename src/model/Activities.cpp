@@ -2,6 +2,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <optional>
 
 #include "foundation/CorvaleExceptions.h"
@@ -38,6 +39,27 @@ QHash<int, T *> waiting(const std::vector<std::unique_ptr<TActivity>> &activitie
         found.insert(nr, activity);
     }
     return found;
+}
+
+// The conditions that pick the entries by session number, for one query
+// each: the range from the lowest to the highest number when they are many,
+// else lists of the numbers themselves, so that the rows a list shows are
+// read by key wherever they stand in the diary.
+template <class T> QStringList numberConditions(const QHash<int, T *> &found, int low, int high)
+{
+    constexpr qsizetype listed = 500;
+    if (found.size() > listed)
+        return {QStringLiteral("SessionNr between %1 and %2").arg(low).arg(high)};
+    QList<int> numbers = found.keys();
+    std::sort(numbers.begin(), numbers.end());
+    QStringList conditions;
+    for (qsizetype first = 0; first < numbers.size(); first += listed) {
+        QStringList items;
+        for (qsizetype i = first; i < qMin(first + listed, numbers.size()); ++i)
+            items.append(QString::number(numbers.at(i)));
+        conditions.append(QStringLiteral("SessionNr in (") + items.join(QLatin1Char(',')) + QLatin1Char(')'));
+    }
+    return conditions;
 }
 
 bool isEmpty(const QString &text)
@@ -299,6 +321,24 @@ void TActivities::LoadListedLaps()
     LoadListed(&TActivities::LoadFoundLaps);
 }
 
+void TActivities::LoadListedDetails(const QList<int> &sessionNrs, bool comments, bool laps)
+{
+    if (m_loadingDetails || sessionNrs.isEmpty())
+        return;
+    const QSet<int> only(sessionNrs.cbegin(), sessionNrs.cend());
+    m_detailsOf = &only;
+    const auto done = qScopeGuard([this] { m_detailsOf = nullptr; });
+    if (comments)
+        LoadListed(&TActivities::LoadFoundComments);
+    if (laps)
+        LoadListed(&TActivities::LoadFoundLaps);
+}
+
+bool TActivities::DetailsWanted(const TActivity &activity) const
+{
+    return !m_detailsOf || m_detailsOf->contains(activity.GetSessionNr());
+}
+
 void TActivities::LoadListed(void (TActivities::*load)())
 {
     if (m_loadingDetails)
@@ -317,20 +357,21 @@ void TActivities::LoadFoundComments()
 {
     int low = 0, high = 0;
     const QHash<int, TActivity *> found = waiting<TActivity>(
-        m_activities, [](TActivity &activity) { return activity.CommentPending() ? &activity : nullptr; }, low, high);
+        m_activities,
+        [this](TActivity &activity) { return activity.CommentPending() && DetailsWanted(activity) ? &activity : nullptr; }, low,
+        high);
     if (found.isEmpty())
         return;
     // The first 1001 characters as a plain column: the engine hands them
     // over far faster than the text object, which it opens once per row.
     // A comment that fills them is longer and read whole afterwards.
     TDbQuery &query = Query();
-    const auto select = [&query, low, high](const QString &column, const QString &condition) {
+    const QStringList where = numberConditions(found, low, high);
+    const auto select = [&query](const QString &column, const QString &condition) {
         query.Clear();
         AddLine(&query, QStringLiteral("select SessionNr, ") + column);
         AddLine(&query, QStringLiteral("from TrainingSession"));
-        AddLine(&query, QStringLiteral("where SessionNr between :lo and :hi") + condition);
-        query.SetInteger(QStringLiteral("lo"), low);
-        query.SetInteger(QStringLiteral("hi"), high);
+        AddLine(&query, QStringLiteral("where ") + condition);
     };
     constexpr int shortLength = 1000;
     bool longOnes = false;
@@ -353,12 +394,17 @@ void TActivities::LoadFoundComments()
             activity->TakeListedComment(Str::RemoveChars(comment.trimmed(), QStringLiteral("\r\n"), true));
         }
     };
-    select(QStringLiteral("cast(substring(SessionComment from 1 for %1) as varchar(%1)) as SessionComment").arg(shortLength + 1),
-           QString());
-    take(false);
+    for (const QString &numbers : where) {
+        select(QStringLiteral("cast(substring(SessionComment from 1 for %1) as varchar(%1)) as SessionComment").arg(shortLength + 1),
+               numbers);
+        take(false);
+    }
     if (longOnes) {
-        select(QStringLiteral("SessionComment"), QStringLiteral(" and char_length(SessionComment) > %1").arg(shortLength));
-        take(true);
+        for (const QString &numbers : where) {
+            select(QStringLiteral("SessionComment"),
+                   numbers + QStringLiteral(" and char_length(SessionComment) > %1").arg(shortLength));
+            take(true);
+        }
     }
     // An entry removed from the diary meanwhile has no comment to read.
     for (TActivity *activity : std::as_const(found)) {
@@ -372,23 +418,18 @@ void TActivities::LoadFoundLaps()
     int low = 0, high = 0;
     const QHash<int, TTimeDistanceActivity *> found = waiting<TTimeDistanceActivity>(
         m_activities,
-        [](TActivity &activity) { return activity.LapsPending() ? dynamic_cast<TTimeDistanceActivity *>(&activity) : nullptr; },
+        [this](TActivity &activity) {
+            return activity.LapsPending() && DetailsWanted(activity) ? dynamic_cast<TTimeDistanceActivity *>(&activity) : nullptr;
+        },
         low, high);
     if (found.isEmpty())
         return;
 
-    // One query instead of one per session; the range of numbers keeps a
-    // narrow search from reading every mark of the diary, and the marks come
-    // in key order, so the engine needs no sort.
+    // One query instead of one per session (a few for the rows a list
+    // shows); the numbers keep a narrow search from reading every mark of
+    // the diary, and the marks come in key order, so the engine needs no
+    // sort.
     TDbQuery &query = Query();
-    query.Clear();
-    AddLine(&query, QStringLiteral("select SessionNr, LapNr, LapDistance, LapTime"));
-    AddLine(&query, QStringLiteral("from TrainingSessionLaps"));
-    AddLine(&query, QStringLiteral("where SessionNr between :lo and :hi"));
-    AddLine(&query, QStringLiteral("order by SessionNr, LapNr"));
-    query.SetInteger(QStringLiteral("lo"), low);
-    query.SetInteger(QStringLiteral("hi"), high);
-
     int current = -1;
     QStringList times, distances;
     auto flush = [&] {
@@ -398,10 +439,16 @@ void TActivities::LoadFoundLaps()
         times.clear();
         distances.clear();
     };
-    {
+    for (const QString &numbers : numberConditions(found, low, high)) {
+        query.Clear();
+        AddLine(&query, QStringLiteral("select SessionNr, LapNr, LapDistance, LapTime"));
+        AddLine(&query, QStringLiteral("from TrainingSessionLaps"));
+        AddLine(&query, QStringLiteral("where ") + numbers);
+        AddLine(&query, QStringLiteral("order by SessionNr, LapNr"));
         TDbQueryCloser closer(query);
         query.Open();
         const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
+        current = -1;
         for (; !query.Eof(); query.Next()) {
             const int nr = int(query.FieldAsInteger(nrField));
             if (nr != current) {

@@ -4,6 +4,7 @@
 #include "model/SearchParams.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,10 @@ public:
     // later, of every entry still waiting for them, in one pass.
     void LoadListedComments() override;
     void LoadListedLaps() override;
+    // The same for the entries with these session numbers only (the rows a
+    // list shows): their comments, their lap marks or both, as far as they
+    // still wait for them.
+    void LoadListedDetails(const QList<int> &sessionNrs, bool comments, bool laps);
 
 private:
     static void CheckFilter(const TSearchParams &filter);
@@ -98,6 +103,8 @@ private:
     // Runs one of the two above, once at a time, in a transaction of its own
     // unless one is open.
     void LoadListed(void (TActivities::*load)());
+    // Whether the loads above read the entry's details (see m_detailsOf).
+    bool DetailsWanted(const TActivity &activity) const;
     TDbQuery &Query();
 
     TDbConnection *m_database = nullptr;
@@ -110,4 +117,6 @@ private:
     TPulses *m_pulses = nullptr;
     QList<int> m_foundNumbers; // the numbers found for the type searched last
     bool m_loadingDetails = false;
+    // While set, the two loads above read the details of these entries only.
+    const QSet<int> *m_detailsOf = nullptr;
 };

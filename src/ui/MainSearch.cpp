@@ -389,6 +389,12 @@ void TfrmMain::SetUpListGrid()
     m_gridColumns->SetExerciseColumnSettings(&m_app.GetExerciseColumnSettings());
     m_gridColumns->SetActivities(&m_app.GetActivities());
     m_gridColumns->SetGrid(m_cplxgrdMain);
+    // The list shows comments and split times as its rows come into view:
+    // reading those of a whole diary would hold up every search.
+    m_cplxgrdMain->SetPendingFill([this](const QList<int> &rows) {
+        if (m_gridColumns)
+            m_gridColumns->FillPendingCells(m_cplxgrdMain, rows);
+    });
     TDefRegistry registry(TDefRegistry::THive::User);
     m_app.GetActivityColumns().ReadWidths(registry);
     ApplyGridColumns();
@@ -686,8 +692,7 @@ void TfrmMain::FillRows(const QList<int> &numbers)
     {
         TGridFill listFill(m_cplxgrdMain);
         m_cplxgrdMain->SetRowCount(m_cplxgrdMain->FixedRows() + qMax(1, int(numbers.size())));
-        // The progress bar goes on from where the search left it; the first
-        // rows also read the comments of all.
+        // The progress bar goes on from where the search left it.
         const int from = m_pgsbrMain->value(), to = 94;
         const qsizetype step = qMax<qsizetype>(1, numbers.size() / 8);
         for (int i = 0; i < numbers.size(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "foundation/CompGrid.h"
 #include "foundation/Exceptions.h"
+#include "foundation/PendingText.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 
 Q_DECLARE_METATYPE(TSortStyle)
@@ -132,6 +134,62 @@ public:
 
 private:
     QObject m_context;
+};
+
+// A grid whose column 3 is worked out when read: "Not <key>" for the key in
+// column 1. The filler keeps the rows it was asked for, and can be told to
+// fail or to leave rows without a text.
+class TWaitingGrid
+{
+public:
+    explicit TWaitingGrid(int rows)
+    {
+        grid.BeginUpdate();
+        grid.SetColCount(4);
+        grid.SetRowCount(rows + 1);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.SetCells(1, 0, QStringLiteral("Nyckel"));
+        grid.SetCells(2, 0, QStringLiteral("Namn"));
+        grid.SetCells(3, 0, QStringLiteral("Not"));
+        for (int row = 1; row <= rows; ++row) {
+            // Keys and names in orders of their own.
+            const int key = (row * 7919) % (rows + 1);
+            grid.SetCells(0, row, QString::number(row));
+            grid.SetCells(1, row, QString::number(key));
+            grid.SetCells(2, row, QStringLiteral("N%1").arg((row * 7907) % (rows + 1), 4, 10, QLatin1Char('0')));
+            grid.SetCells(3, row, TPendingText::Mark());
+        }
+        grid.EndUpdate();
+        grid.SetPendingFill([this](const QList<int> &rows) {
+            asked.append(rows);
+            ++calls;
+            if (failing)
+                throw EComplexGrid(QStringLiteral("Läsfel"));
+            for (const int row : rows) {
+                const int key = grid.Cells(1, row).toInt();
+                if (!skipped.contains(key))
+                    grid.SetCells(3, row, NoteOf(key));
+            }
+        });
+    }
+
+    static QString NoteOf(int key) { return QStringLiteral("Not %1").arg(key); }
+
+    // Rows whose note is not (yet) worked out.
+    int Waiting() const
+    {
+        int count = 0;
+        for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
+            count += grid.CellPending(3, row) ? 1 : 0;
+        return count;
+    }
+
+    TComplexGrid grid;
+    QList<int> asked; // every row asked for, call after call
+    int calls = 0;
+    bool failing = false;
+    QList<int> skipped;
 };
 
 const QStringList findTitles{QStringLiteral("Namn"), QStringLiteral("Plats"), QStringLiteral("Anteckning")};
@@ -961,6 +1019,105 @@ private slots:
         QCOMPARE(grid.Row(), 4);
         QCOMPARE(grid.Col(), 2);
         QCOMPARE(grid.Selection().Top, 4);
+    }
+
+    // -----------------------------------------------------------------
+    // Cells worked out when read
+
+    // A waiting cell moves with its row: whatever reorders or shifts the
+    // rows before the texts are read, each row reads the text of its own
+    // key, and one read fills every waiting cell at once.
+    void waitingCellsStayWithTheirRows_data()
+    {
+        using TChange = std::function<void(TComplexGrid &)>;
+        QTest::addColumn<TChange>("change");
+        // Whether the change itself reads the waiting texts.
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("nothing") << TChange([](TComplexGrid &) {}) << false;
+        QTest::newRow("sort by name") << TChange([](TComplexGrid &grid) { grid.Sort(OneKey(2, TSortStyle::Alphabetic)); })
+                                      << false;
+        QTest::newRow("sort by the waiting column")
+            << TChange([](TComplexGrid &grid) { grid.Sort(OneKey(3, TSortStyle::Alphabetic, TSortDirection::Descending)); })
+            << true;
+        QTest::newRow("insert row") << TChange([](TComplexGrid &grid) { grid.InsertRow(3); }) << false;
+        QTest::newRow("delete row") << TChange([](TComplexGrid &grid) { grid.DeleteRow(2); }) << false;
+        QTest::newRow("insert and delete a column") << TChange([](TComplexGrid &grid) {
+            grid.InsertColumn(3);
+            grid.DeleteColumn(3);
+        }) << false;
+    }
+
+    void waitingCellsStayWithTheirRows()
+    {
+        QFETCH(std::function<void(TComplexGrid &)>, change);
+        QFETCH(bool, reads);
+        TWaitingGrid w(40);
+        change(w.grid);
+        QCOMPARE(w.calls, reads ? 1 : 0);
+        QStringList notes;
+        for (int row = 1; row < w.grid.RowCount(); ++row) {
+            const QString key = w.grid.Cells(1, row);
+            QCOMPARE(w.grid.Cells(3, row), key.isEmpty() ? QString() : TWaitingGrid::NoteOf(key.toInt()));
+            notes.append(w.grid.Cells(3, row));
+        }
+        QCOMPARE(w.calls, 1);
+        QCOMPARE(w.Waiting(), 0);
+        if (w.grid.LastSort().Cols[0] == 3) {
+            for (int i = 1; i < notes.size(); ++i)
+                QVERIFY2(notes[i - 1] >= notes[i], qPrintable(notes[i - 1] + QLatin1Char('/') + notes[i]));
+        }
+    }
+
+    // The view reads the rows it paints and some around them, not the whole
+    // grid; a find reads the rest, each row once.
+    void theViewReadsTheRowsItShows()
+    {
+        const int rows = 1000;
+        TWaitingGrid w(rows);
+        w.grid.resize(400, 300);
+        w.grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.grid));
+        w.grid.viewport()->repaint();
+        QVERIFY(!w.asked.isEmpty());
+        QVERIFY2(w.asked.size() < 300, qPrintable(QString::number(w.asked.size())));
+        QCOMPARE(w.grid.model()->index(0, 2).data().toString(), TWaitingGrid::NoteOf(w.grid.Cells(1, 1).toInt()));
+        QVERIFY(w.grid.CellPending(3, rows));
+
+        w.grid.SetRow(rows);
+        w.grid.viewport()->repaint();
+        QCOMPARE(w.grid.model()->index(rows - 1, 2).data().toString(), TWaitingGrid::NoteOf(w.grid.Cells(1, rows).toInt()));
+        QVERIFY(w.Waiting() > 0);
+
+        TFindRecorder recorder(w.grid);
+        const QString key = w.grid.Cells(1, rows / 2);
+        w.grid.Find(TWaitingGrid::NoteOf(key.toInt()), false, true, false, false);
+        QCOMPARE(recorder.found, QList<QPoint>{QPoint(3, rows / 2)});
+        QCOMPARE(w.Waiting(), 0);
+        QList<int> asked = w.asked;
+        std::sort(asked.begin(), asked.end());
+        QCOMPARE(std::adjacent_find(asked.begin(), asked.end()), asked.end());
+        QCOMPARE(asked.size(), rows);
+    }
+
+    // A filler that fails leaves the cells waiting for the next read: a read
+    // through Cells passes the error on, the view shows the cell empty. A
+    // cell the filler leaves without a text reads as empty, and is not asked
+    // for again.
+    void failedAndSkippedCells()
+    {
+        TWaitingGrid w(5);
+        w.failing = true;
+        QCOMPARE(Raised([&] { w.grid.Cells(3, 2); }), QStringLiteral("EComplexGrid: Läsfel"));
+        QCOMPARE(w.grid.model()->index(1, 2).data().toString(), QString());
+        QCOMPARE(w.Waiting(), 5);
+
+        w.failing = false;
+        w.skipped = {w.grid.Cells(1, 4).toInt()};
+        w.asked.clear();
+        QCOMPARE(w.grid.Cells(3, 2), TWaitingGrid::NoteOf(w.grid.Cells(1, 2).toInt()));
+        QCOMPARE(w.grid.Cells(3, 4), QString());
+        QCOMPARE(w.Waiting(), 0);
+        QCOMPARE(w.asked, (QList<int>{1, 2, 3, 4, 5}));
     }
 
     void fillAndSortMany()

@@ -913,6 +913,77 @@ private slots:
         }
     }
 
+    // A long list reads the comments and split times of the rows it shows,
+    // as it shows them, not those of every entry found. Every other cell
+    // still has its own entry's text when it is read: after a sort by the
+    // comment column, which moves the rows before their texts are read, and
+    // in the rows above and below the view.
+    void aLongListReadsTheDetailsOfTheRowsItShows()
+    {
+        constexpr int entries = 600;
+        TSearchWindow w([](TEntryWriter &diary) {
+            diary.Sql(QStringLiteral("execute block as declare i int = 1; begin while (i <= %1) do begin "
+                                     "insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace, SessionComment) "
+                                     "values (:i, dateadd(:i day to date '2020-01-01'), 'RUN', 'Stan', 'Pass ' || (1000 - :i)); "
+                                     "insert into Running (Nr, Duration, Distance) values (:i, 30, 5); i = i + 1; end end")
+                          .arg(entries));
+            for (const int nr : {1, 300, entries})
+                diary.Sql(QStringLiteral("insert into TrainingSessionLaps (SessionNr, LapNr, LapDistance, LapTime) values(%1, 1, 2, %2)")
+                              .arg(nr)
+                              .arg(nr % 50 + 10));
+            diary.Sql(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values(1, 'Kort')"));
+            for (const char *kind : {"cDate", "cLapTime1", "cComment"})
+                diary.Sql(QStringLiteral("insert into ColumnSettings (ColumnId, ColumnSetting) values(1, '%1')").arg(QLatin1String(kind)));
+        });
+        QVERIFY(w.Ready());
+        w.Search();
+        QCOMPARE(w.messages, QStringList());
+        QCOMPARE(w.Keys().size(), entries);
+        QCOMPARE(w.CurrentKey(), entries);
+        const auto lapOf = [](int key) { return key % 300 == 0 || key == 1 ? QStringLiteral("%1.00").arg(key % 50 + 10) : QString(); };
+        const auto commentOf = [](int key) { return QStringLiteral("Pass %1").arg(1000 - key); };
+        const auto waiting = [&w] {
+            int count = 0;
+            for (const int key : w.Keys())
+                count += w.App().GetActivities().Find(key)->CommentPending() ? 1 : 0;
+            return count;
+        };
+
+        // The view painted the last rows: they show their texts, the first
+        // ones have not been read.
+        w.Grid().viewport()->repaint();
+        const int lapColumn = 1, commentColumn = 2;
+        const auto shown = [&w](int col) {
+            return w.Grid().model()->index(w.Grid().Row() - w.Grid().FixedRows(), col - w.Grid().FixedCols()).data().toString();
+        };
+        QCOMPARE(shown(commentColumn), commentOf(entries));
+        QCOMPARE(shown(lapColumn), lapOf(entries));
+        QVERIFY(w.App().GetActivities().Find(1)->CommentPending());
+        QVERIFY(w.App().GetActivities().Find(1)->LapsPending());
+        QVERIFY2(waiting() > entries / 2, qPrintable(QString::number(waiting())));
+
+        // A click on the comment title sorts by the comments, read for it.
+        QCOMPARE(w.Grid().Cells(commentColumn, 0), QStringLiteral("Kommentar"));
+        QHeaderView *header = w.Grid().horizontalHeader();
+        const int section = commentColumn - w.Grid().FixedCols();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header->sectionViewportPosition(section) + header->sectionSize(section) / 2, 5));
+        QCOMPARE(w.Grid().LastSort().Cols[0], commentColumn);
+        QCOMPARE(waiting(), 0);
+        QStringList comments;
+        for (int row = w.Grid().FixedRows(); row < w.Grid().RowCount(); ++row) {
+            const int key = w.Grid().Cells(w.IdColumn(), row).toInt();
+            QCOMPARE(w.Grid().Cells(commentColumn, row), commentOf(key));
+            QCOMPARE(w.Grid().Cells(lapColumn, row), lapOf(key));
+            comments.append(w.Grid().Cells(commentColumn, row));
+        }
+        QStringList sorted = comments;
+        std::sort(sorted.begin(), sorted.end());
+        if (comments != sorted)
+            std::reverse(sorted.begin(), sorted.end());
+        QCOMPARE(comments, sorted);
+    }
+
     // The grid of every column is filled when it is first read: after a
     // change of column setting it still holds every listed activity with
     // the texts of all its columns, and a new search or a rename (which
