@@ -9,6 +9,7 @@
 #include "model/ClasshieGolf.h"
 #include "model/ClasshieTypes.h"
 #include "model/ClasshieWorkout.h"
+#include "model/SessionGroup.h"
 
 #include <QHash>
 
@@ -22,22 +23,7 @@ namespace
 using Str = TTulloUtilString;
 
 // The activities one query serves, by session number, and their range.
-struct TGroup
-{
-    QHash<int, TActivity *> bySession;
-    int low = 0;
-    int high = 0;
-
-    void Add(TActivity *activity)
-    {
-        const int nr = activity->GetSessionNr();
-        if (bySession.isEmpty() || nr < low)
-            low = nr;
-        if (bySession.isEmpty() || nr > high)
-            high = nr;
-        bySession.insert(nr, activity);
-    }
-};
+using TGroup = TSessionGroup<TActivity>;
 
 // Runs "select <columns> from <table> where <key> between lo and hi" in key
 // order and hands every row of an activity of the group to `read`.

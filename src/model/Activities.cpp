@@ -12,6 +12,7 @@
 #include "model/ActFactory.h"
 #include "model/ClasshieTypes.h"
 #include "model/ClasshieWorkout.h"
+#include "model/SessionGroup.h"
 
 using namespace DbMisc;
 
@@ -21,22 +22,14 @@ using Num = TTulloUtilNumeric;
 using TimeDate = TTulloUtilTimeDate;
 using Str = TTulloUtilString;
 
-// The entries `pick` gives (it gives none for the others) by session number,
-// with the lowest and highest of their numbers, for one query over that range.
+// The entries `pick` gives (it gives none for the others).
 template <class T, class Pick>
-QHash<int, T *> waiting(const std::vector<std::unique_ptr<TActivity>> &activities, Pick pick, int &low, int &high)
+TSessionGroup<T> waiting(const std::vector<std::unique_ptr<TActivity>> &activities, Pick pick)
 {
-    QHash<int, T *> found;
+    TSessionGroup<T> found;
     for (const auto &object : activities) {
-        T *activity = pick(*object);
-        if (!activity)
-            continue;
-        const int nr = activity->GetSessionNr();
-        if (found.isEmpty() || nr < low)
-            low = nr;
-        if (found.isEmpty() || nr > high)
-            high = nr;
-        found.insert(nr, activity);
+        if (T *activity = pick(*object))
+            found.Add(activity);
     }
     return found;
 }
@@ -45,12 +38,12 @@ QHash<int, T *> waiting(const std::vector<std::unique_ptr<TActivity>> &activitie
 // each: the range from the lowest to the highest number when they are many,
 // else lists of the numbers themselves, so that the rows a list shows are
 // read by key wherever they stand in the diary.
-template <class T> QStringList numberConditions(const QHash<int, T *> &found, int low, int high)
+template <class T> QStringList numberConditions(const TSessionGroup<T> &found)
 {
     constexpr qsizetype listed = 500;
-    if (found.size() > listed)
-        return {QStringLiteral("SessionNr between %1 and %2").arg(low).arg(high)};
-    QList<int> numbers = found.keys();
+    if (found.bySession.size() > listed)
+        return {QStringLiteral("SessionNr between %1 and %2").arg(found.low).arg(found.high)};
+    QList<int> numbers = found.bySession.keys();
     std::sort(numbers.begin(), numbers.end());
     QStringList conditions;
     for (qsizetype first = 0; first < numbers.size(); first += listed) {
@@ -355,18 +348,16 @@ void TActivities::LoadListed(void (TActivities::*load)())
 
 void TActivities::LoadFoundComments()
 {
-    int low = 0, high = 0;
-    const QHash<int, TActivity *> found = waiting<TActivity>(
-        m_activities,
-        [this](TActivity &activity) { return activity.CommentPending() && DetailsWanted(activity) ? &activity : nullptr; }, low,
-        high);
-    if (found.isEmpty())
+    const TSessionGroup<TActivity> found = waiting<TActivity>(m_activities, [this](TActivity &activity) {
+        return activity.CommentPending() && DetailsWanted(activity) ? &activity : nullptr;
+    });
+    if (found.bySession.isEmpty())
         return;
     // The first 1001 characters as a plain column: the engine hands them
     // over far faster than the text object, which it opens once per row.
     // A comment that fills them is longer and read whole afterwards.
     TDbQuery &query = Query();
-    const QStringList where = numberConditions(found, low, high);
+    const QStringList where = numberConditions(found);
     const auto select = [&query](const QString &column, const QString &condition) {
         query.Clear();
         AddLine(&query, QStringLiteral("select SessionNr, ") + column);
@@ -381,7 +372,7 @@ void TActivities::LoadFoundComments()
         const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
         const int commentField = query.FieldIndex(QStringLiteral("SessionComment"));
         for (; !query.Eof(); query.Next()) {
-            TActivity *activity = found.value(int(query.FieldAsInteger(nrField)), nullptr);
+            TActivity *activity = found.bySession.value(int(query.FieldAsInteger(nrField)), nullptr);
             if (!activity || !activity->CommentPending())
                 continue;
             const QString comment = query.FieldAsText(commentField);
@@ -407,7 +398,7 @@ void TActivities::LoadFoundComments()
         }
     }
     // An entry removed from the diary meanwhile has no comment to read.
-    for (TActivity *activity : std::as_const(found)) {
+    for (TActivity *activity : found.bySession) {
         if (activity->CommentPending())
             activity->TakeListedComment(QString());
     }
@@ -415,14 +406,11 @@ void TActivities::LoadFoundComments()
 
 void TActivities::LoadFoundLaps()
 {
-    int low = 0, high = 0;
-    const QHash<int, TTimeDistanceActivity *> found = waiting<TTimeDistanceActivity>(
-        m_activities,
-        [this](TActivity &activity) {
+    const TSessionGroup<TTimeDistanceActivity> found =
+        waiting<TTimeDistanceActivity>(m_activities, [this](TActivity &activity) {
             return activity.LapsPending() && DetailsWanted(activity) ? dynamic_cast<TTimeDistanceActivity *>(&activity) : nullptr;
-        },
-        low, high);
-    if (found.isEmpty())
+        });
+    if (found.bySession.isEmpty())
         return;
 
     // One query instead of one per session (a few for the rows a list
@@ -433,13 +421,13 @@ void TActivities::LoadFoundLaps()
     int current = -1;
     QStringList times, distances;
     auto flush = [&] {
-        TTimeDistanceActivity *activity = found.value(current, nullptr);
+        TTimeDistanceActivity *activity = found.bySession.value(current, nullptr);
         if (activity && activity->LapsPending())
             activity->SetStoredLaps(times, distances);
         times.clear();
         distances.clear();
     };
-    for (const QString &numbers : numberConditions(found, low, high)) {
+    for (const QString &numbers : numberConditions(found)) {
         query.Clear();
         AddLine(&query, QStringLiteral("select SessionNr, LapNr, LapDistance, LapTime"));
         AddLine(&query, QStringLiteral("from TrainingSessionLaps"));
@@ -461,7 +449,7 @@ void TActivities::LoadFoundLaps()
         flush();
     }
     // Sessions without marks.
-    for (TTimeDistanceActivity *activity : std::as_const(found)) {
+    for (TTimeDistanceActivity *activity : found.bySession) {
         if (activity->LapsPending())
             activity->SetStoredLaps(QStringList(), QStringList());
     }
