@@ -594,6 +594,10 @@ void TfrmMain::StepProgress()
 
 void TfrmMain::SetProgress(int value)
 {
+    // Painted at once, as the long work that moves it keeps the event loop
+    // waiting; a value it already shows needs no paint.
+    if (m_pgsbrMain->value() == value)
+        return;
     m_pgsbrMain->setValue(value);
     m_pgsbrMain->repaint();
 }
