@@ -135,12 +135,11 @@ public:
     // A listed entry's session comment (and, for the time-and-distance
     // family, its lap marks) are left to `source`, which fills them when
     // they are first read. Setting a value, or the full Load, makes it this
-    // entry's own. The source must outlive the entry or be taken back with
-    // ForgetDetailsSource. Given to an object that searches, it makes the
-    // list query leave the comment out and every entry found leave its
-    // details to the same source.
+    // entry's own. The source must outlive the entry (the collection that
+    // holds the entries is their source). Given to an object that searches,
+    // it makes the list query leave the comment out and every entry found
+    // leave its details to the same source.
     void LeaveDetailsTo(TListedDetailsSource *source);
-    void ForgetDetailsSource() { m_detailsSource = nullptr; }
     bool CommentPending() const { return m_detailsSource && m_commentPending; }
     bool LapsPending() const { return m_detailsSource && m_lapsPending; }
     // The session comment as a list shows it, read by the source.
