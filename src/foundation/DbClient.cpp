@@ -1,5 +1,6 @@
 #include "foundation/DbClient.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
@@ -8,6 +9,7 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTime>
 
 #include <ibase.h>
 
@@ -22,21 +24,26 @@ namespace
 {
 const QString driverName = QStringLiteral("QIBASE");
 
-// Reads the names and scales of a result's columns from the statement's own
-// description. QSqlQuery::record() would give the same, but the driver runs
-// a query on the system tables for every decimal column to find it, which
-// costs more than reading the rows of a small result.
-bool DescribeColumns(const QSqlQuery &query, QStringList &names, QList<int> &scales)
+// The engine's handle of the statement behind an executed query of the
+// driver; 0 when the driver is another or gives none.
+isc_stmt_handle statementOf(const QSqlQuery &query)
 {
     const QSqlResult *result = query.result();
     if (!result || !query.driver() || query.driver()->dbmsType() != QSqlDriver::Interbase)
-        return false;
+        return 0;
     const QVariant handle = result->handle();
     if (!handle.isValid() || handle.metaType().sizeOf() != int(sizeof(isc_stmt_handle)))
-        return false;
-    isc_stmt_handle statement = *static_cast<const isc_stmt_handle *>(handle.constData());
-    if (!statement)
-        return false;
+        return 0;
+    return *static_cast<const isc_stmt_handle *>(handle.constData());
+}
+
+// The description of a statement's result columns as the engine gives it,
+// in a buffer holding an XSQLDA; empty when the engine does not answer.
+// QSqlQuery::record() would give the names and scales too, but the driver
+// runs a query on the system tables for every decimal column to find them,
+// which costs more than reading the rows of a small result.
+std::vector<char> describeResult(isc_stmt_handle statement)
+{
     short capacity = 40;
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::vector<char> buffer(XSQLDA_LENGTH(capacity), 0);
@@ -45,21 +52,76 @@ bool DescribeColumns(const QSqlQuery &query, QStringList &names, QList<int> &sca
         sqlda->sqln = capacity;
         ISC_STATUS_ARRAY status = {};
         if (isc_dsql_describe(status, &statement, SQLDA_VERSION1, sqlda))
-            return false;
+            return {};
         if (sqlda->sqld > sqlda->sqln) {
             capacity = sqlda->sqld;
             continue;
         }
-        names.clear();
-        scales.clear();
-        for (int i = 0; i < sqlda->sqld; ++i) {
-            const XSQLVAR &column = sqlda->sqlvar[i];
-            names.append(QString::fromUtf8(column.aliasname, column.aliasname_length).simplified());
-            scales.append(column.sqlscale < 0 ? -column.sqlscale : 0);
-        }
-        return true;
+        return buffer;
     }
-    return false;
+    return {};
+}
+
+// Whether the statement is a select whose rows come from fetching (not a
+// procedure that hands its one row over when executed).
+bool isCursorSelect(isc_stmt_handle statement)
+{
+    const char items[] = {isc_info_sql_stmt_type};
+    char answer[16] = {};
+    ISC_STATUS_ARRAY status = {};
+    if (isc_dsql_sql_info(status, &statement, sizeof items, items, sizeof answer, answer) || answer[0] != isc_info_sql_stmt_type)
+        return false;
+    const short length = short(isc_vax_integer(answer + 1, 2));
+    const ISC_LONG type = isc_vax_integer(answer + 3, length);
+    return type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+}
+
+// A date as "yyyy-MM-dd". Written by hand: QDate::toString goes through the
+// calendar and a format parser, which shows when thousands of rows are read.
+QString dateText(const QDate &date)
+{
+    const int year = date.year();
+    if (!date.isValid() || year < 1 || year > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int month = date.month(), day = date.day();
+    const char16_t text[10] = {char16_t(u'0' + year / 1000),     char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10),
+                               u'-',                             char16_t(u'0' + month / 10),
+                               char16_t(u'0' + month % 10),      u'-',
+                               char16_t(u'0' + day / 10),        char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+// The engine's day number (days since 1858-11-17) as a date.
+QDate engineDate(ISC_DATE days)
+{
+    static const QDate base(1858, 11, 17);
+    return base.addDays(days);
+}
+
+// A whole number stored with `scale` decimals ("-0.05" for -5 with 2) as
+// text, digit for digit, without going through a binary fraction.
+QString scaledText(qint64 value, int scale)
+{
+    char digits[24];
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    int count = 0;
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    while (count <= scale)
+        digits[count++] = '0';
+    char text[32];
+    int length = 0;
+    if (value < 0)
+        text[length++] = '-';
+    for (int i = count - 1; i >= 0; --i) {
+        text[length++] = digits[i];
+        if (i == scale && scale > 0)
+            text[length++] = '.';
+    }
+    return QString::fromLatin1(text, length);
 }
 
 // The engine's own text of a status vector, its messages joined by the
@@ -493,6 +555,129 @@ void TDbTransactionGuard::Commit()
 // ---------------------------------------------------------------------------
 // TDbQuery
 
+// The rows of a result read straight from the engine. The columns are
+// described to it once with buffers of their own, so a row costs one call
+// and only the fields read are converted. The driver would turn every
+// column of every row into a variant first, decimals through a power of ten.
+struct TDbQuery::TDirectRows
+{
+    isc_stmt_handle statement = 0;
+    std::vector<char> descriptor;   // an XSQLDA
+    std::vector<qint64> data;       // the columns' buffers, 8-byte aligned
+    std::vector<ISC_SHORT> nulls;
+
+    XSQLDA *Sqlda() { return reinterpret_cast<XSQLDA *>(descriptor.data()); }
+    const XSQLVAR &Column(int index) const { return reinterpret_cast<const XSQLDA *>(descriptor.data())->sqlvar[index]; }
+    int Type(int index) const { return Column(index).sqltype & ~1; }
+    bool IsNull(int index) const
+    {
+        const XSQLVAR &column = Column(index);
+        return (column.sqltype & 1) && *column.sqlind;
+    }
+    // A whole number column, stored with Column(index).sqlscale decimals.
+    bool IsWhole(int index) const
+    {
+        const int type = Type(index);
+        return type == SQL_SHORT || type == SQL_INT64 || (type == SQL_LONG && Column(index).sqllen == 4);
+    }
+    qint64 Whole(int index) const
+    {
+        const char *buffer = Column(index).sqldata;
+        switch (Type(index)) {
+        case SQL_SHORT:
+            return *reinterpret_cast<const ISC_SHORT *>(buffer);
+        case SQL_LONG:
+            return *reinterpret_cast<const ISC_LONG *>(buffer);
+        default:
+            return *reinterpret_cast<const ISC_INT64 *>(buffer);
+        }
+    }
+
+    // Gives every column a buffer; false when a column is of a kind only the
+    // driver reads (text objects, arrays).
+    bool Bind()
+    {
+        XSQLDA *sqlda = Sqlda();
+        std::vector<std::size_t> sizes;
+        std::size_t words = 0;
+        for (int i = 0; i < sqlda->sqld; ++i) {
+            const XSQLVAR &column = sqlda->sqlvar[i];
+            std::size_t size = 0;
+            switch (column.sqltype & ~1) {
+            case SQL_VARYING:
+                size = std::size_t(column.sqllen) + sizeof(ISC_SHORT);
+                break;
+            case SQL_TEXT:
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64:
+            case SQL_FLOAT:
+            case SQL_DOUBLE:
+            case SQL_TIMESTAMP:
+            case SQL_TYPE_TIME:
+            case SQL_TYPE_DATE:
+            case SQL_BOOLEAN:
+                size = std::size_t(column.sqllen);
+                break;
+            default:
+                return false;
+            }
+            sizes.push_back(size);
+            words += (size + sizeof(qint64) - 1) / sizeof(qint64);
+        }
+        data.assign(qMax<std::size_t>(words, 1), 0);
+        nulls.assign(std::size_t(qMax<short>(sqlda->sqld, 1)), 0);
+        std::size_t offset = 0;
+        for (int i = 0; i < sqlda->sqld; ++i) {
+            sqlda->sqlvar[i].sqldata = reinterpret_cast<char *>(data.data() + offset);
+            sqlda->sqlvar[i].sqlind = &nulls[std::size_t(i)];
+            offset += (sizes[std::size_t(i)] + sizeof(qint64) - 1) / sizeof(qint64);
+        }
+        return true;
+    }
+
+    // The field as the driver would give it.
+    QVariant Value(int index) const
+    {
+        if (IsNull(index))
+            return QVariant();
+        const XSQLVAR &column = Column(index);
+        const char *buffer = column.sqldata;
+        if (IsWhole(index)) {
+            const qint64 value = Whole(index);
+            if (column.sqlscale < 0)
+                return QVariant(double(value) * std::pow(10.0, column.sqlscale));
+            if (Type(index) == SQL_INT64)
+                return QVariant(value);
+            return QVariant(int(value));
+        }
+        switch (Type(index)) {
+        case SQL_VARYING:
+            return QString::fromUtf8(buffer + sizeof(ISC_SHORT), *reinterpret_cast<const ISC_SHORT *>(buffer));
+        case SQL_TEXT:
+            return QString::fromUtf8(buffer, column.sqllen);
+        case SQL_LONG:
+            return QVariant(qint64(*reinterpret_cast<const ISC_INT64 *>(buffer)));
+        case SQL_FLOAT:
+            return QVariant(double(*reinterpret_cast<const float *>(buffer)));
+        case SQL_DOUBLE:
+            return QVariant(*reinterpret_cast<const double *>(buffer));
+        case SQL_TYPE_DATE:
+            return engineDate(*reinterpret_cast<const ISC_DATE *>(buffer));
+        case SQL_TYPE_TIME:
+            return QTime(0, 0).addMSecs(int(*reinterpret_cast<const ISC_TIME *>(buffer) / 10));
+        case SQL_TIMESTAMP: {
+            const auto *stamp = reinterpret_cast<const ISC_TIMESTAMP *>(buffer);
+            return QDateTime(engineDate(stamp->timestamp_date), QTime(0, 0).addMSecs(int(stamp->timestamp_time / 10)));
+        }
+        case SQL_BOOLEAN:
+            return QVariant(*reinterpret_cast<const unsigned char *>(buffer) != 0);
+        default:
+            return QVariant();
+        }
+    }
+};
+
 TDbQuery::TDbQuery(TDbConnection &connection) : m_connection(connection)
 {
 }
@@ -578,7 +763,26 @@ void TDbQuery::Open()
     }
     m_fieldIndexes.clear();
     m_recentNames.clear();
-    if (!DescribeColumns(m_query, m_fieldNames, m_fieldScales)) {
+    m_fieldNames.clear();
+    m_fieldScales.clear();
+    const isc_stmt_handle statement = statementOf(m_query);
+    std::vector<char> descriptor = statement ? describeResult(statement) : std::vector<char>();
+    std::unique_ptr<TDirectRows> direct;
+    if (!descriptor.empty()) {
+        const XSQLDA *sqlda = reinterpret_cast<const XSQLDA *>(descriptor.data());
+        for (int i = 0; i < sqlda->sqld; ++i) {
+            const XSQLVAR &column = sqlda->sqlvar[i];
+            m_fieldNames.append(QString::fromUtf8(column.aliasname, column.aliasname_length).simplified());
+            m_fieldScales.append(column.sqlscale < 0 ? -column.sqlscale : 0);
+        }
+        if (isCursorSelect(statement)) {
+            direct = std::make_unique<TDirectRows>();
+            direct->statement = statement;
+            direct->descriptor = std::move(descriptor);
+            if (!direct->Bind())
+                direct.reset();
+        }
+    } else {
         const QSqlRecord record = m_query.record();
         m_fieldNames.clear();
         m_fieldScales.clear();
@@ -590,6 +794,16 @@ void TDbQuery::Open()
     for (int i = 0; i < m_fieldNames.size(); ++i)
         m_fieldIndexes.insert(m_fieldNames.at(i).toUpper(), i);
     m_active = true;
+    m_direct = std::move(direct);
+    if (m_direct) {
+        try {
+            m_eof = !FetchDirect();
+        } catch (...) {
+            Close();
+            throw;
+        }
+        return;
+    }
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid()) {
         const QSqlError error = m_query.lastError();
@@ -611,10 +825,29 @@ void TDbQuery::ExecSQL()
     m_query.finish();
 }
 
+bool TDbQuery::FetchDirect()
+{
+    ISC_STATUS_ARRAY status = {};
+    const ISC_STATUS result = isc_dsql_fetch(status, &m_direct->statement, SQL_DIALECT_V6, m_direct->Sqlda());
+    if (result == 100)
+        return false;
+    if (result) {
+        const ISC_LONG code = isc_sqlcode(status);
+        throw EDbClientError(QSqlError(QStringLiteral("Could not fetch next item"), statusText(status, QStringLiteral(" - ")),
+                                       QSqlError::StatementError, code != -1 ? QString::number(code) : QString()),
+                             QString());
+    }
+    return true;
+}
+
 void TDbQuery::Next()
 {
     if (!m_active || m_eof)
         return;
+    if (m_direct) {
+        m_eof = !FetchDirect();
+        return;
+    }
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
         throw EDbClientError(m_query.lastError(), QString());
@@ -622,6 +855,7 @@ void TDbQuery::Next()
 
 void TDbQuery::Close()
 {
+    m_direct.reset();
     if (m_query.isActive())
         m_query.finish();
     m_fieldNames.clear();
@@ -674,23 +908,50 @@ QString TDbQuery::FieldName(int index) const
     return m_fieldNames.at(index);
 }
 
-QVariant TDbQuery::CurrentValue(int index) const
+void TDbQuery::CheckField(int index) const
 {
     if (!m_active || m_eof)
         throw EDbClientError(QStringLiteral("Ingen aktuell rad"));
     if (index < 0 || index >= m_fieldNames.size())
         throw EDbClientError(QStringLiteral("Fält %1 finns inte i resultatet").arg(index));
-    return m_query.value(index);
+}
+
+QVariant TDbQuery::CurrentValue(int index) const
+{
+    CheckField(index);
+    return m_direct ? m_direct->Value(index) : m_query.value(index);
 }
 
 bool TDbQuery::FieldIsNull(int index) const
 {
+    if (m_direct) {
+        CheckField(index);
+        return m_direct->IsNull(index);
+    }
     const QVariant value = CurrentValue(index);
     return value.isNull();
 }
 
 QString TDbQuery::FieldAsText(int index) const
 {
+    if (m_direct) {
+        // The texts most rows are made of, straight from the buffer; they
+        // read as the variants below would give them.
+        CheckField(index);
+        if (m_direct->IsNull(index))
+            return QString();
+        const XSQLVAR &column = m_direct->Column(index);
+        if (m_direct->IsWhole(index))
+            return column.sqlscale < 0 ? scaledText(m_direct->Whole(index), -column.sqlscale) : QString::number(m_direct->Whole(index));
+        switch (m_direct->Type(index)) {
+        case SQL_VARYING:
+            return QString::fromUtf8(column.sqldata + sizeof(ISC_SHORT), *reinterpret_cast<const ISC_SHORT *>(column.sqldata));
+        case SQL_TYPE_DATE:
+            return dateText(engineDate(*reinterpret_cast<const ISC_DATE *>(column.sqldata)));
+        default:
+            break;
+        }
+    }
     const QVariant value = CurrentValue(index);
     if (value.isNull())
         return QString();
@@ -710,21 +971,8 @@ QString TDbQuery::FieldAsText(int index) const
         QString text = QLocale::c().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
         return text;
     }
-    case QMetaType::QDate: {
-        // Written by hand: QDate::toString goes through the calendar and a
-        // format parser, which shows when thousands of rows are read.
-        const QDate date = value.toDate();
-        int year = date.year();
-        if (!date.isValid() || year < 1 || year > 9999)
-            return date.toString(QStringLiteral("yyyy-MM-dd"));
-        const int month = date.month(), day = date.day();
-        const char16_t text[10] = {char16_t(u'0' + year / 1000),       char16_t(u'0' + year / 100 % 10),
-                                   char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
-                                   u'-',                               char16_t(u'0' + month / 10),
-                                   char16_t(u'0' + month % 10),        u'-',
-                                   char16_t(u'0' + day / 10),          char16_t(u'0' + day % 10)};
-        return QString(reinterpret_cast<const QChar *>(text), 10);
-    }
+    case QMetaType::QDate:
+        return dateText(value.toDate());
     case QMetaType::QDateTime:
         return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     case QMetaType::QTime:
@@ -751,6 +999,13 @@ double TDbQuery::FieldAsFloat(int index) const
 
 qint64 TDbQuery::FieldAsInteger(int index) const
 {
+    if (m_direct) {
+        CheckField(index);
+        if (m_direct->IsNull(index))
+            return 0;
+        if (m_direct->IsWhole(index) && m_direct->Column(index).sqlscale == 0)
+            return m_direct->Whole(index);
+    }
     const QVariant value = CurrentValue(index);
     if (value.isNull())
         return 0;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -195,8 +196,16 @@ public:
     qint64 FieldAsInteger(const QString &name) const { return FieldAsInteger(FieldIndex(name)); }
 
 private:
+    struct TDirectRows;
+
     void Prepare();
+    // Raises EDbClientError when no row is current or the result has no
+    // field `index`.
+    void CheckField(int index) const;
     QVariant CurrentValue(int index) const;
+    // Reads the next row of a result read through TDirectRows; false at the
+    // end. Raises EDbClientError with the engine's message.
+    bool FetchDirect();
 
     TDbConnection &m_connection;
     QStringList m_lines;
@@ -211,6 +220,10 @@ private:
     // kept as a copy, so its text cannot be freed and its place reused by
     // another name while it is here.
     mutable std::vector<std::pair<QString, int>> m_recentNames;
+    // The rows of the open result when they are read straight from the
+    // engine's buffers (every result without text objects); null when the
+    // driver reads them.
+    std::unique_ptr<TDirectRows> m_direct;
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = -1;

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -138,6 +139,122 @@ private slots:
         query.Add(QStringLiteral("select Duration from Running"));
         query.Open();
         QCOMPARE(query.FieldAsText(0), read);
+    }
+
+    // A result without text objects is read from the engine's own buffers,
+    // one with them through the driver. Each kind of column reads alike both
+    // ways; the second select adds a text object to take the driver's way.
+    void everyKindOfColumnReadsAlikeBothWays_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("padded"); // a char column: the text is padded with blanks
+        QTest::newRow("decimal") << "cast(80 as numeric(18,2))" << "80.00" << false;
+        QTest::newRow("negative fraction") << "cast(-0.05 as numeric(18,2))" << "-0.05" << false;
+        QTest::newRow("negative decimal") << "cast(-12.5 as numeric(18,2))" << "-12.50" << false;
+        QTest::newRow("zero decimal") << "cast(0 as numeric(18,2))" << "0.00" << false;
+        QTest::newRow("large decimal") << "cast(123456789012.34 as numeric(18,2))" << "123456789012.34" << false;
+        QTest::newRow("four places in an integer") << "cast(-12.3456 as numeric(9,4))" << "-12.3456" << false;
+        QTest::newRow("one place in a smallint") << "cast(3.5 as numeric(4,1))" << "3.5" << false;
+        QTest::newRow("smallint") << "cast(-7 as smallint)" << "-7" << false;
+        QTest::newRow("integer") << "cast(2147483647 as integer)" << "2147483647" << false;
+        QTest::newRow("bigint") << "cast(-9007199254740993 as bigint)" << "-9007199254740993" << false;
+        QTest::newRow("double") << "cast(0.1 as double precision)" << "0.1" << false;
+        QTest::newRow("float") << "cast(0.5 as float)" << "0.5" << false;
+        QTest::newRow("date") << "date '2008-02-29'" << "2008-02-29" << false;
+        QTest::newRow("the engine's day zero") << "date '1858-11-17'" << "1858-11-17" << false;
+        QTest::newRow("first date") << "date '0001-01-01'" << "0001-01-01" << false;
+        QTest::newRow("last date") << "date '9999-12-31'" << "9999-12-31" << false;
+        QTest::newRow("timestamp") << "timestamp '2024-05-17 06:30:15'" << "2024-05-17 06:30:15" << false;
+        QTest::newRow("time") << "time '23:59:58'" << "23:59:58" << false;
+        QTest::newRow("varchar") << "cast('Åre – Östersund' as varchar(40))" << "Åre – Östersund" << false;
+        QTest::newRow("empty varchar") << "cast('' as varchar(10))" << "" << false;
+        QTest::newRow("char") << "cast('Åre' as char(5))" << "Åre" << true;
+        QTest::newRow("boolean") << "true" << "true" << false;
+        QTest::newRow("null decimal") << "cast(null as numeric(18,2))" << "" << false;
+        QTest::newRow("null date") << "cast(null as date)" << "" << false;
+        QTest::newRow("null varchar") << "cast(null as varchar(10))" << "" << false;
+        QTest::newRow("null integer") << "cast(null as integer)" << "" << false;
+    }
+
+    void everyKindOfColumnReadsAlikeBothWays()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, text);
+        QFETCH(bool, padded);
+        TTestDiary diary;
+        TDbQuery direct(diary.Connection());
+        direct.Add(QStringLiteral("select ") + expression + QStringLiteral(" as V from rdb$database"));
+        direct.Open();
+        TDbQuery driver(diary.Connection());
+        driver.Add(QStringLiteral("select ") + expression + QStringLiteral(" as V, cast('x' as blob sub_type text) as B from rdb$database"));
+        driver.Open();
+        QVERIFY(!direct.Eof() && !driver.Eof());
+
+        const QString read = direct.FieldAsText(QStringLiteral("V"));
+        QCOMPARE(read, driver.FieldAsText(QStringLiteral("V")));
+        QCOMPARE(padded ? read.trimmed() : read, text);
+        QCOMPARE(direct.FieldIsNull(0), driver.FieldIsNull(0));
+        QCOMPARE(direct.FieldIsNull(0), expression.startsWith(QStringLiteral("cast(null")));
+        QCOMPARE(direct.FieldScale(0), driver.FieldScale(0));
+        QCOMPARE(driver.FieldAsText(QStringLiteral("B")), QStringLiteral("x"));
+        // Numbers: the same value, or refused alike.
+        const auto both = [&](auto read) {
+            std::optional<double> fromDirect, fromDriver;
+            try {
+                fromDirect = double(read(direct));
+            } catch (const EDbClientError &) {
+            }
+            try {
+                fromDriver = double(read(driver));
+            } catch (const EDbClientError &) {
+            }
+            QCOMPARE(fromDirect, fromDriver);
+        };
+        both([](TDbQuery &query) { return query.FieldAsFloat(0); });
+        both([](TDbQuery &query) { return query.FieldAsInteger(0); });
+
+        direct.Next();
+        driver.Next();
+        QVERIFY(direct.Eof() && driver.Eof());
+        QVERIFY_THROWS_EXCEPTION(EDbClientError, direct.FieldAsText(0));
+        QVERIFY_THROWS_EXCEPTION(EDbClientError, direct.FieldIsNull(0));
+        QVERIFY_THROWS_EXCEPTION(EDbClientError, direct.FieldAsInteger(0));
+    }
+
+    // A row the engine fails to give, after others it gave, raises the
+    // engine's message either way, and the connection goes on.
+    void aRowThatFailsHalfwayRaisesTheEngineMessage_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("engine's buffers") << "";
+        QTest::newRow("driver") << ", SessionComment";
+    }
+
+    void aRowThatFailsHalfwayRaisesTheEngineMessage()
+    {
+        QFETCH(QString, extra);
+        TTestDiary diary;
+        auto &db = diary.Connection();
+        for (int nr = 1; nr <= 6; ++nr)
+            insertSession(db, nr, QStringLiteral("Slottsskogen"));
+        TDbQuery query(db);
+        query.Add(QStringLiteral("select SessionNr, 10 / (4 - SessionNr) as Q") + extra);
+        // Read along the key, so that the rows come one by one as computed.
+        query.Add(QStringLiteral("from TrainingSession plan (TrainingSession order PK_TrainingSession) order by SessionNr"));
+        query.Open();
+        QList<qint64> read;
+        try {
+            for (; !query.Eof(); query.Next())
+                read.append(query.FieldAsInteger(QStringLiteral("SessionNr")));
+            QFAIL("the fourth row should have failed");
+        } catch (const EDbClientError &e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("divide by zero"), Qt::CaseInsensitive), qPrintable(e.Message()));
+            QVERIFY(!e.DatabaseText().isEmpty());
+        }
+        QCOMPARE(read, (QList<qint64>{1, 2, 3}));
+        query.Close();
+        QCOMPARE(count(db, QStringLiteral("TrainingSession")), 6);
     }
 
     void rollbackLeavesNothingBehind()
