@@ -8,7 +8,10 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
 
 using namespace DbMisc;
 
@@ -64,6 +67,66 @@ bool isWrittenDate(const QString &text)
         }
     }
     return parts[0] >= 1000 && QDate(parts[0], parts[1], parts[2]).isValid();
+}
+
+// A plain decimal as the diary writes them ("12.50", "-3", "0.05"): an
+// optional minus, a whole part without leading zeros of at most 12 digits
+// and at most 3 decimals, rounded to one decimal on its own digits, half
+// up. The way through a double gives the same: a number of at most 15
+// digits reads back as those digits, and those are what it rounds. Empty
+// for any other text.
+std::optional<QString> plainDecimalToOnePlace(QStringView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    if (negative)
+        ++i;
+    const auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype wholeStart = i;
+    while (i < text.size() && isDigit(text.at(i)))
+        ++i;
+    const qsizetype wholeLength = i - wholeStart;
+    if (wholeLength == 0 || wholeLength > 12 || (wholeLength > 1 && text.at(wholeStart) == u'0'))
+        return std::nullopt;
+    qsizetype fractionStart = i, fractionLength = 0;
+    if (i < text.size()) {
+        if (text.at(i) != u'.')
+            return std::nullopt;
+        fractionStart = ++i;
+        while (i < text.size() && isDigit(text.at(i)))
+            ++i;
+        fractionLength = i - fractionStart;
+        if (i != text.size() || fractionLength == 0 || fractionLength > 3)
+            return std::nullopt;
+    }
+    // The whole part and one decimal, then the carry of rounding up.
+    char digits[16];
+    int count = 0;
+    for (qsizetype k = wholeStart; k < wholeStart + wholeLength; ++k)
+        digits[count++] = char(text.at(k).unicode());
+    digits[count++] = fractionLength > 0 ? char(text.at(fractionStart).unicode()) : '0';
+    if (fractionLength > 1 && text.at(fractionStart + 1) >= u'5') {
+        int k = count - 1;
+        while (k >= 0 && digits[k] == '9')
+            digits[k--] = '0';
+        if (k < 0) {
+            std::memmove(digits + 1, digits, std::size_t(count));
+            digits[0] = '1';
+            ++count;
+        } else {
+            ++digits[k];
+        }
+    }
+    const bool zero = std::all_of(digits, digits + count, [](char c) { return c == '0'; });
+    char result[20];
+    int length = 0;
+    if (negative && !zero)
+        result[length++] = '-';
+    for (int k = 0; k < count - 1; ++k)
+        result[length++] = digits[k];
+    result[length++] = '.';
+    result[length++] = digits[count - 1];
+    return QString::fromLatin1(result, length);
 }
 } // namespace
 
@@ -201,6 +264,9 @@ TDbQuery &TActivity::Query()
 
 QString TActivity::NormalizeDecimal(const QString &text)
 {
+    // A list reads thousands of stored values; most are plain decimals.
+    if (std::optional<QString> plain = plainDecimalToOnePlace(QStringView(text).trimmed()))
+        return *plain;
     QString value = Str::RemoveChars(text.trimmed(), QStringLiteral(" "), false);
     if (value.isEmpty() || value == QLatin1String("."))
         return QString();

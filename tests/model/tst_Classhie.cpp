@@ -4,10 +4,12 @@
 #include "TestDiary.h"
 
 #include "foundation/CorvaleExceptions.h"
+#include "foundation/PGUtils.h"
 #include "model/ClasshieCardio.h"
 #include "model/ClasshieTypes.h"
 #include "reference/Pulses.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace
@@ -72,6 +74,17 @@ private slots:
         QTest::newRow("leading point") << ".5" << "0.5";
         QTest::newRow("trailing point") << "12." << "12.0";
         QTest::newRow("negative") << "-3.25" << "-3.3";
+        QTest::newRow("stored with two decimals") << "12.50" << "12.5";
+        QTest::newRow("half up") << "0.25" << "0.3";
+        QTest::newRow("carry through nines") << "9.95" << "10.0";
+        QTest::newRow("carry into a new digit") << "999999999999.96" << "1000000000000.0";
+        QTest::newRow("small negative is zero") << "-0.04" << "0.0";
+        QTest::newRow("small negative rounds away") << "-0.05" << "-0.1";
+        QTest::newRow("negative zero") << "-0" << "0.0";
+        QTest::newRow("leading zeros") << "007.5" << "7.5";
+        QTest::newRow("three decimals") << "1.949" << "1.9";
+        QTest::newRow("many decimals") << "1.04999999" << "1.0";
+        QTest::newRow("plus sign") << "+4.25" << "4.3";
     }
 
     void normalizeDecimal()
@@ -79,6 +92,31 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, normalized);
         QCOMPARE(TActivity::NormalizeDecimal(text), normalized);
+    }
+
+    // Stored values are rounded on their digits without a detour through a
+    // binary number; the result must be what the detour gives.
+    void normalizeDecimalAgreesWithRoundingTheNumber()
+    {
+        QRandomGenerator random(20261213);
+        for (int n = 0; n < 20000; ++n) {
+            QString text;
+            if (random.bounded(4) == 0)
+                text += QLatin1Char('-');
+            const int whole = 1 + int(random.bounded(12));
+            text += QString::number(1 + random.bounded(9));
+            for (int k = 1; k < whole; ++k)
+                text += QString::number(random.bounded(10));
+            if (random.bounded(6) == 0)
+                text = text.startsWith(QLatin1Char('-')) ? QStringLiteral("-0") : QStringLiteral("0");
+            const int places = int(random.bounded(4));
+            if (places > 0)
+                text += QLatin1Char('.');
+            for (int k = 0; k < places; ++k)
+                text += QString::number(random.bounded(10));
+            const QString expected = TTulloUtilString::FormatFixed(1, TTulloUtilNumeric::StrToFloat(text));
+            QCOMPARE(TActivity::NormalizeDecimal(text), expected);
+        }
     }
 
     // A session date must be a real day, however it is written; a date the
