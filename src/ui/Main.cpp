@@ -47,6 +47,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -256,6 +257,10 @@ void TfrmMain::BuildStatusBar()
     m_pgsbrMain->setValue(0);
     m_pgsbrMain->setTextVisible(false);
     statusBar()->addWidget(m_pgsbrMain, 1);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setSingleShot(true);
+    m_progressTimer->setInterval(0);
+    connect(m_progressTimer, &QTimer::timeout, this, [this] { ShowProgress(true); });
     // The counter keeps its 110 pixels at least; a count of many thousands
     // takes what it needs from the progress bar.
     m_counter = statusPanel(this, "sbrMainPanel2", 0);
@@ -584,22 +589,39 @@ void TfrmMain::ShowError(const QString &text)
 void TfrmMain::ResetProgress(int step)
 {
     m_progressStep = qMax(1, step);
+    m_progressValue = 0;
     m_pgsbrMain->setValue(0);
 }
 
 void TfrmMain::StepProgress()
 {
-    SetProgress(qMin(m_pgsbrMain->maximum(), m_pgsbrMain->value() + m_progressStep));
+    SetProgress(qMin(m_pgsbrMain->maximum(), m_progressValue + m_progressStep));
 }
 
 void TfrmMain::SetProgress(int value)
 {
-    // Painted at once, as the long work that moves it keeps the event loop
-    // waiting; a value it already shows needs no paint.
-    if (m_pgsbrMain->value() == value)
+    if (m_progressValue == value)
         return;
-    m_pgsbrMain->setValue(value);
-    m_pgsbrMain->repaint();
+    m_progressValue = value;
+    // The empty and the full bar, where work ends or begins, show at once.
+    ShowProgress(value == m_pgsbrMain->minimum() || value == m_pgsbrMain->maximum());
+}
+
+void TfrmMain::ShowProgress(bool now)
+{
+    // A search of every type moves the bar some forty times in a fraction
+    // of a second; painting each step cost as much as reading a tenth of
+    // the rows.
+    constexpr qint64 interval = 40; // ms
+    if (!now && m_progressShown.isValid() && m_progressShown.elapsed() < interval) {
+        m_progressTimer->start();
+        return;
+    }
+    m_progressTimer->stop();
+    // The bar paints itself when its value moves it.
+    m_pgsbrMain->setValue(m_progressValue);
+    m_status->repaint();
+    m_progressShown.start();
 }
 
 void TfrmMain::RequestTermination()
@@ -902,7 +924,7 @@ void TfrmMain::ObserverChange(const TObservation &observation)
     case TNotifyKind::ActivitySearch:
         m_status->setText(QStringLiteral("Söker...") + observation.text);
         StepProgress();
-        statusBar()->repaint();
+        ShowProgress(false);
         break;
     case TNotifyKind::LoadingPlaces:
         StepProgress();

@@ -4,6 +4,7 @@
 #include "foundation/IntegerList.h"
 #include "ui/EntryController.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -19,6 +20,7 @@ class QListWidgetItem;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -263,6 +265,11 @@ private:
     void ResetProgress(int step);
     void StepProgress();
     void SetProgress(int value);
+    // Paints the progress bar and the status text at once, as the long work
+    // that moves them keeps the event loop waiting; but unless `now`, not
+    // more often than every few hundredths of a second. What is set in
+    // between shows with the next paint, or when the event loop runs again.
+    void ShowProgress(bool now);
 
     // List page.
     void SetUpListGrid();
@@ -339,6 +346,9 @@ private:
     QLabel *m_counter = nullptr;  // panel 2
     QLabel *m_today = nullptr;    // panel 3
     int m_progressStep = 1;
+    int m_progressValue = 0;     // the value the bar shows or is to show
+    QElapsedTimer m_progressShown;
+    QTimer *m_progressTimer = nullptr;
 
     // Menus and tool bars.
     QMenu *m_mnuArchive = nullptr;

@@ -693,7 +693,7 @@ void TfrmMain::FillRows(const QList<int> &numbers)
         TGridFill listFill(m_cplxgrdMain);
         m_cplxgrdMain->SetRowCount(m_cplxgrdMain->FixedRows() + qMax(1, int(numbers.size())));
         // The progress bar goes on from where the search left it.
-        const int from = m_pgsbrMain->value(), to = 94;
+        const int from = m_progressValue, to = 94;
         const qsizetype step = qMax<qsizetype>(1, numbers.size() / 8);
         for (int i = 0; i < numbers.size(); ++i) {
             m_gridColumns->FillActivityRow(m_cplxgrdMain, m_cplxgrdMain->FixedRows() + i, numbers.at(i));

@@ -334,6 +334,10 @@ private slots:
         QCOMPARE(w.Window().CounterText(), counter);
         QCOMPARE(w.Window().StatusText(), QString());
         QCOMPARE(w.Child<QProgressBar>("pgsbrMain")->value(), 0);
+        // Steps the search did not stop to paint are not shown afterwards.
+        QCoreApplication::processEvents();
+        QCOMPARE(w.Child<QProgressBar>("pgsbrMain")->value(), 0);
+        QCOMPARE(w.Window().StatusText(), QString());
         QCOMPARE(w.messages, QStringList());
     }
 
