@@ -1,5 +1,7 @@
 #include "foundation/DbClient.h"
 
+#include "foundation/PGUtils.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -942,7 +944,8 @@ QString TDbQuery::FieldAsText(int index) const
             return QString();
         const XSQLVAR &column = m_direct->Column(index);
         if (m_direct->IsWhole(index))
-            return column.sqlscale < 0 ? scaledText(m_direct->Whole(index), -column.sqlscale) : QString::number(m_direct->Whole(index));
+            return column.sqlscale < 0 ? scaledText(m_direct->Whole(index), -column.sqlscale)
+                                       : TTulloUtilString::IntText(m_direct->Whole(index));
         switch (m_direct->Type(index)) {
         case SQL_VARYING:
             return QString::fromUtf8(column.sqldata + sizeof(ISC_SHORT), *reinterpret_cast<const ISC_SHORT *>(column.sqldata));

@@ -251,7 +251,11 @@ QString GetColumn(TDbQuery *query, const QString &column, int kind)
     if (!query->Active())
         throw EDbMiscErrorNotActive(QStringLiteral("SQL-frågan ej aktiv"));
     const int index = query->FieldIndex(column);
-    const QString text = query->FieldAsText(index).trimmed();
+    QString text = query->FieldAsText(index);
+    // Only a text column has blanks at its ends, and a list reads thousands
+    // of fields: the rest need no call to trim them.
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        text = std::move(text).trimmed();
     // A column with two decimals reads as two decimals already.
     if (kind == vkDecimal && !text.isEmpty() && query->FieldScale(index) != 2)
         return TTulloUtilString::FormatFixed(2, query->FieldAsFloat(index));

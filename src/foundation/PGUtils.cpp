@@ -12,6 +12,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -293,6 +294,21 @@ QDate calendarDate(const QString &text)
 
 // ---------------------------------------------------------------------------
 // TTulloUtilString
+
+QString TTulloUtilString::IntText(qint64 value)
+{
+    constexpr int low = -1, high = 255;
+    if (value >= low && value <= high) {
+        static const std::vector<QString> texts = [] {
+            std::vector<QString> made;
+            for (int n = low; n <= high; ++n)
+                made.push_back(QString::number(n));
+            return made;
+        }();
+        return texts[std::size_t(value - low)];
+    }
+    return QString::number(value);
+}
 
 QString TTulloUtilString::RemoveChars(const QString &text, const QString &chars, bool replaceWithBlank)
 {

@@ -27,6 +27,12 @@ class TTulloUtilString final
 public:
     TTulloUtilString() = delete;
 
+    // A whole number as QString::number writes it. The numbers from -1 to
+    // 255 share one stored text each, so a list of thousands of entries with
+    // their small codes and counts costs neither the conversions nor a copy
+    // per entry.
+    static QString IntText(qint64 value);
+
     // The text with every character that occurs in `chars` removed, or, when
     // `replaceWithBlank` is set, replaced by one blank each.
     static QString RemoveChars(const QString &text, const QString &chars, bool replaceWithBlank);

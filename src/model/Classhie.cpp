@@ -173,8 +173,8 @@ void TActivity::SetWeather(const QString &weather, const QString &windDir, const
     const int weatherValue = rangedInteger(weather, -1, 13, "Classhie 17");
     const int windDirValue = rangedInteger(windDir, -1, 8, "Classhie 18");
     const QString normalizedWind = NormalizeDecimal(wind);
-    m_weather = QString::number(weatherValue);
-    m_windDir = QString::number(windDirValue);
+    m_weather = Str::IntText(weatherValue);
+    m_windDir = Str::IntText(windDirValue);
     m_wind = normalizedWind;
 }
 
@@ -187,7 +187,7 @@ void TActivity::SetTemperature(const QString &text)
 
 void TActivity::SetSleep(const QString &quality, const QString &duration)
 {
-    m_sleepQuality = QString::number(rangedInteger(quality, -1, 2, "Classhie 19"));
+    m_sleepQuality = Str::IntText(rangedInteger(quality, -1, 2, "Classhie 19"));
     m_sleepDuration = duration;
 }
 

@@ -130,6 +130,7 @@ private slots:
     void formatFixed_data();
     void formatFixed();
     void formatFixedRejectsNonFinite();
+    void intTextAtTheEdgesOfTheSharedTexts();
     void strToStrDec_data();
     void strToStrDec();
 
@@ -276,6 +277,18 @@ void TestPGUtils::formatFixed()
     QFETCH(QString, expected);
 
     QCOMPARE(S::FormatFixed(decimals, value), expected);
+}
+
+void TestPGUtils::intTextAtTheEdgesOfTheSharedTexts()
+{
+    const qint64 values[] = {std::numeric_limits<qint64>::min(), -1000, -2, -1, 0, 1, 9, 10, 99, 100, 254, 255, 256, 1000,
+                             std::numeric_limits<qint64>::max()};
+    for (const qint64 value : values)
+        QCOMPARE(S::IntText(value), QString::number(value));
+    // A shared text handed out cannot be changed through another copy.
+    QString first = S::IntText(7);
+    first.append(QLatin1Char('x'));
+    QCOMPARE(S::IntText(7), QStringLiteral("7"));
 }
 
 void TestPGUtils::formatFixedRejectsNonFinite()
