@@ -499,6 +499,7 @@ void TDbConnection::StartTransaction()
     if (!db.transaction())
         throw EDbClientError(db.lastError(), QString());
     m_inTransaction = true;
+    ++m_transactionNumber;
 }
 
 void TDbConnection::Commit()
@@ -741,6 +742,7 @@ QVariant TDbQuery::Param(const QString &name) const
 void TDbQuery::Prepare()
 {
     Close();
+    m_preparedSelect.clear();
     if (!m_connection.Connected())
         throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
     m_query = QSqlQuery(m_connection.Database());
@@ -754,6 +756,36 @@ void TDbQuery::Prepare()
 void TDbQuery::Open()
 {
     Prepare();
+    Execute();
+    // Outside a transaction of the connection the driver runs the statement
+    // in one of its own, which would not see what a later one does.
+    if (m_connection.InTransaction()) {
+        m_preparedSelect = Text();
+        m_preparedIn = m_connection.TransactionNumber();
+    }
+}
+
+void TDbQuery::Reopen()
+{
+    if (m_preparedSelect.isEmpty() || !m_connection.Connected() || !m_connection.InTransaction()
+        || m_connection.TransactionNumber() != m_preparedIn || Text() != m_preparedSelect) {
+        Open();
+        return;
+    }
+    Close();
+    for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
+        m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
+    try {
+        Execute();
+    } catch (const EDbClientError &) {
+        // The statement may have outlived what it was bound to; prepared
+        // anew, it runs or gives the engine's reason.
+        Open();
+    }
+}
+
+void TDbQuery::Execute()
+{
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         m_query.finish();

@@ -88,6 +88,8 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
+    // Counts the transactions started: tells one from the next.
+    quint64 TransactionNumber() const { return m_transactionNumber; }
 
     QString ConnectionName() const { return m_connectionName; }
     QSqlDatabase Database() const;
@@ -113,6 +115,7 @@ private:
     QString m_databaseName;
     QStringList m_params;
     bool m_inTransaction = false;
+    quint64 m_transactionNumber = 0;
 };
 
 // Rolls the connection's transaction back when it goes out of scope before
@@ -162,6 +165,12 @@ public:
 
     // Runs a select and stands on its first row (Eof when there is none).
     void Open();
+    // Runs the select of the last Open again with the parameters as they
+    // are now: for many lookups with one statement, such as one per key.
+    // Within the transaction of the connection that Open ran in, the
+    // statement is not prepared anew; otherwise, or when the text changed,
+    // it is Open.
+    void Reopen();
     // Runs any other statement.
     void ExecSQL();
     // Rows touched by the last ExecSQL.
@@ -199,6 +208,8 @@ private:
     struct TDirectRows;
 
     void Prepare();
+    // Runs the prepared statement as a select and reads its first row.
+    void Execute();
     // Raises EDbClientError when no row is current or the result has no
     // field `index`.
     void CheckField(int index) const;
@@ -211,6 +222,10 @@ private:
     QStringList m_lines;
     QMap<QString, QVariant> m_params;
     QSqlQuery m_query;
+    // The text of the select m_query holds prepared, for Reopen; empty when
+    // it holds none.
+    QString m_preparedSelect;
+    quint64 m_preparedIn = 0; // the connection's transaction it was run in
     QStringList m_fieldNames;
     QList<int> m_fieldScales;
     mutable QHash<QString, int> m_fieldIndexes; // by name as asked and in upper case

@@ -34,25 +34,42 @@ TSessionGroup<T> waiting(const std::vector<std::unique_ptr<TActivity>> &activiti
     return found;
 }
 
-// The conditions that pick the entries by session number, for one query
-// each: the range from the lowest to the highest number when they are many,
-// else lists of the numbers themselves, so that the rows a list shows are
-// read by key wherever they stand in the diary.
-template <class T> QStringList numberConditions(const TSessionGroup<T> &found)
+// Reads the rows of `select` for the entries found, with `take` reading the
+// rows of each result. Many entries are read over the range of their
+// numbers in one statement. Fewer are read by key, one lookup per number
+// with the statement prepared once: a list of numbers in one statement
+// costs the engine more to prepare the longer it is, and it tests every row
+// it reads against the whole list.
+template <class T, class Take>
+void readFound(TDbQuery &query, const TSessionGroup<T> &found, const QString &select, const QString &condition,
+               const QString &order, Take take)
 {
-    constexpr qsizetype listed = 500;
-    if (found.bySession.size() > listed)
-        return {QStringLiteral("SessionNr between %1 and %2").arg(found.low).arg(found.high)};
+    constexpr qsizetype byKey = 500;
+    query.Clear();
+    AddLine(&query, select);
+    if (found.bySession.size() > byKey) {
+        AddLine(&query, QStringLiteral("where SessionNr between %1 and %2").arg(found.low).arg(found.high) + condition);
+    } else {
+        AddLine(&query, QStringLiteral("where SessionNr = :snr") + condition);
+    }
+    if (!order.isEmpty())
+        AddLine(&query, order);
+    TDbQueryCloser closer(query);
+    if (found.bySession.size() > byKey) {
+        query.Open();
+        take();
+        return;
+    }
     QList<int> numbers = found.bySession.keys();
     std::sort(numbers.begin(), numbers.end());
-    QStringList conditions;
-    for (qsizetype first = 0; first < numbers.size(); first += listed) {
-        QStringList items;
-        for (qsizetype i = first; i < qMin(first + listed, numbers.size()); ++i)
-            items.append(QString::number(numbers.at(i)));
-        conditions.append(QStringLiteral("SessionNr in (") + items.join(QLatin1Char(',')) + QLatin1Char(')'));
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        query.SetInteger(QStringLiteral("snr"), numbers.at(i));
+        if (i == 0)
+            query.Open();
+        else
+            query.Reopen();
+        take();
     }
-    return conditions;
 }
 
 bool isEmpty(const QString &text)
@@ -357,18 +374,9 @@ void TActivities::LoadFoundComments()
     // over far faster than the text object, which it opens once per row.
     // A comment that fills them is longer and read whole afterwards.
     TDbQuery &query = Query();
-    const QStringList where = numberConditions(found);
-    const auto select = [&query](const QString &column, const QString &condition) {
-        query.Clear();
-        AddLine(&query, QStringLiteral("select SessionNr, ") + column);
-        AddLine(&query, QStringLiteral("from TrainingSession"));
-        AddLine(&query, QStringLiteral("where ") + condition);
-    };
     constexpr int shortLength = 1000;
-    bool longOnes = false;
+    TSessionGroup<TActivity> longOnes;
     const auto take = [&query, &found, &longOnes](bool whole) {
-        TDbQueryCloser closer(query);
-        query.Open();
         const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
         const int commentField = query.FieldIndex(QStringLiteral("SessionComment"));
         for (; !query.Eof(); query.Next()) {
@@ -377,7 +385,7 @@ void TActivities::LoadFoundComments()
                 continue;
             const QString comment = query.FieldAsText(commentField);
             if (!whole && comment.size() > shortLength) {
-                longOnes = true;
+                longOnes.Add(activity);
                 continue;
             }
             // A list shows the comment on one line, as the diary's other
@@ -385,17 +393,14 @@ void TActivities::LoadFoundComments()
             activity->TakeListedComment(Str::RemoveChars(comment.trimmed(), QStringLiteral("\r\n"), true));
         }
     };
-    for (const QString &numbers : where) {
-        select(QStringLiteral("cast(substring(SessionComment from 1 for %1) as varchar(%1)) as SessionComment").arg(shortLength + 1),
-               numbers);
-        take(false);
-    }
-    if (longOnes) {
-        for (const QString &numbers : where) {
-            select(QStringLiteral("SessionComment"),
-                   numbers + QStringLiteral(" and char_length(SessionComment) > %1").arg(shortLength));
-            take(true);
-        }
+    readFound(query, found,
+              QStringLiteral("select SessionNr, cast(substring(SessionComment from 1 for %1) as varchar(%1)) as SessionComment\n"
+                             "from TrainingSession")
+                  .arg(shortLength + 1),
+              QString(), QString(), [&take] { take(false); });
+    if (!longOnes.bySession.isEmpty()) {
+        readFound(query, longOnes, QStringLiteral("select SessionNr, SessionComment\nfrom TrainingSession"),
+                  QStringLiteral(" and char_length(SessionComment) > %1").arg(shortLength), QString(), [&take] { take(true); });
     }
     // An entry removed from the diary meanwhile has no comment to read.
     for (TActivity *activity : found.bySession) {
@@ -413,10 +418,9 @@ void TActivities::LoadFoundLaps()
     if (found.bySession.isEmpty())
         return;
 
-    // One query instead of one per session (a few for the rows a list
-    // shows); the numbers keep a narrow search from reading every mark of
-    // the diary, and the marks come in key order, so the engine needs no
-    // sort.
+    // One query instead of one per session (one lookup per key for the
+    // rows a list shows); the marks come in key order, so the engine needs
+    // no sort.
     TDbQuery &query = Query();
     int current = -1;
     QStringList times, distances;
@@ -427,27 +431,20 @@ void TActivities::LoadFoundLaps()
         times.clear();
         distances.clear();
     };
-    for (const QString &numbers : numberConditions(found)) {
-        query.Clear();
-        AddLine(&query, QStringLiteral("select SessionNr, LapNr, LapDistance, LapTime"));
-        AddLine(&query, QStringLiteral("from TrainingSessionLaps"));
-        AddLine(&query, QStringLiteral("where ") + numbers);
-        AddLine(&query, QStringLiteral("order by SessionNr, LapNr"));
-        TDbQueryCloser closer(query);
-        query.Open();
-        const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
-        current = -1;
-        for (; !query.Eof(); query.Next()) {
-            const int nr = int(query.FieldAsInteger(nrField));
-            if (nr != current) {
-                flush();
-                current = nr;
-            }
-            times.append(GetColumn(&query, QStringLiteral("LapTime"), vkDecimal));
-            distances.append(GetColumn(&query, QStringLiteral("LapDistance"), vkDecimal));
-        }
-        flush();
-    }
+    readFound(query, found, QStringLiteral("select SessionNr, LapNr, LapDistance, LapTime\nfrom TrainingSessionLaps"), QString(),
+              QStringLiteral("order by SessionNr, LapNr"), [&] {
+                  const int nrField = query.FieldIndex(QStringLiteral("SessionNr"));
+                  for (; !query.Eof(); query.Next()) {
+                      const int nr = int(query.FieldAsInteger(nrField));
+                      if (nr != current) {
+                          flush();
+                          current = nr;
+                      }
+                      times.append(GetColumn(&query, QStringLiteral("LapTime"), vkDecimal));
+                      distances.append(GetColumn(&query, QStringLiteral("LapDistance"), vkDecimal));
+                  }
+              });
+    flush();
     // Sessions without marks.
     for (TTimeDistanceActivity *activity : found.bySession) {
         if (activity->LapsPending())

@@ -257,6 +257,63 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("TrainingSession")), 6);
     }
 
+    // A select run again with other parameters reads the new rows, through
+    // the engine's buffers and through the driver alike; a changed text is
+    // prepared anew, and a statement that outlived its transaction still
+    // reads what the current one sees.
+    void selectsRunAgainWithOtherParameters_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("engine's buffers") << "";
+        QTest::newRow("driver") << ", SessionComment";
+    }
+
+    void selectsRunAgainWithOtherParameters()
+    {
+        QFETCH(QString, extra);
+        TTestDiary diary;
+        auto &db = diary.Connection();
+        for (int nr = 1; nr <= 3; ++nr)
+            insertSession(db, nr, QStringLiteral("Plats %1").arg(nr));
+        TDbQuery query(db);
+        const auto placeOf = [&query](int nr) {
+            query.SetInteger(QStringLiteral("snr"), nr);
+            query.Reopen();
+            const QString place = query.Eof() ? QStringLiteral("-") : query.FieldAsText(QStringLiteral("SessionPlace"));
+            query.Next();
+            return query.Eof() ? place : QStringLiteral("more than one row");
+        };
+        query.Add(QStringLiteral("select SessionNr, SessionPlace") + extra + QStringLiteral(" from TrainingSession where SessionNr = :snr"));
+        QCOMPARE(placeOf(2), QStringLiteral("Plats 2"));
+        QCOMPARE(placeOf(3), QStringLiteral("Plats 3"));
+        QCOMPARE(placeOf(99), QStringLiteral("-"));
+        query.Close();
+        QCOMPARE(placeOf(1), QStringLiteral("Plats 1"));
+
+        query.Clear();
+        query.Add(QStringLiteral("select SessionNr, SessionPlace") + extra + QStringLiteral(" from TrainingSession where SessionNr > :snr"));
+        query.SetInteger(QStringLiteral("snr"), 1);
+        query.Reopen();
+        QCOMPARE(query.FieldAsInteger(0), 2);
+
+        // Within a transaction the statement is run again as prepared, and
+        // sees what the transaction wrote.
+        db.StartTransaction();
+        QCOMPARE(placeOf(0), QStringLiteral("more than one row"));
+        QCOMPARE(placeOf(2), QStringLiteral("Plats 3"));
+        insertSession(db, 4, QStringLiteral("Fyra"));
+        QCOMPARE(placeOf(3), QStringLiteral("Fyra"));
+        db.Commit();
+        // The next transaction sees its own writes too.
+        db.StartTransaction();
+        insertSession(db, 7, QStringLiteral("Ny"));
+        QCOMPARE(placeOf(6), QStringLiteral("Ny"));
+        db.Rollback();
+        QCOMPARE(placeOf(6), QStringLiteral("-"));
+        QCOMPARE(placeOf(3), QStringLiteral("Fyra"));
+        QCOMPARE(count(db, QStringLiteral("TrainingSession")), 4);
+    }
+
     void rollbackLeavesNothingBehind()
     {
         TTestDiary diary;
