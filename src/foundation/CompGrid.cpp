@@ -18,6 +18,8 @@
 #include <charconv>
 #include <numeric>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -478,36 +480,60 @@ void TSorting::SortGrid(TComplexGrid *grid, const TSortRecord &record)
     m_directions = record.Directions;
     m_caseSensitive = record.CaseSensitive;
 
-    // Keys are worked out once per row; the comparisons then neither parse
-    // nor allocate. The texts stay alive in `texts` for the views in `keys`.
+    // A column repeats its texts (a place, a type, a day), and how two cells
+    // compare depends on their texts alone. So each distinct text is worked
+    // out and ranked once, texts that compare equal sharing a rank, and the
+    // rows are sorted by their ranks: a stable sort of whole numbers, which
+    // keeps rows that are equal on every key in their order.
     const int n = rows - first;
-    std::vector<int> active;
+    std::vector<std::vector<int>> ranks;
     for (int k = 0; k < 3; ++k) {
-        if (k == 0 || m_cols[std::size_t(k)] != -1)
-            active.push_back(k);
-    }
-    std::vector<std::vector<QString>> texts(active.size());
-    std::vector<std::vector<TCellKey>> keys(active.size());
-    for (std::size_t a = 0; a < active.size(); ++a) {
-        const std::size_t k = std::size_t(active[a]);
-        texts[a].reserve(std::size_t(n));
-        keys[a].reserve(std::size_t(n));
+        if (k > 0 && m_cols[std::size_t(k)] == -1)
+            continue;
+        std::vector<QString> texts;
+        texts.reserve(std::size_t(n));
+        std::unordered_map<std::u16string_view, int> distinctOf;
+        distinctOf.reserve(std::size_t(n));
+        std::vector<TCellKey> keys;
+        std::vector<int> distinctAt(static_cast<std::size_t>(n));
         for (int r = 0; r < n; ++r) {
-            texts[a].push_back(grid->Cells(m_cols[k], first + r));
-            keys[a].push_back(makeKey(texts[a].back(), m_styles[k]));
+            texts.push_back(grid->Cells(m_cols[std::size_t(k)], first + r));
+            const QStringView text = texts.back();
+            const auto [found, added] =
+                distinctOf.try_emplace(std::u16string_view(text.utf16(), std::size_t(text.size())), int(keys.size()));
+            if (added)
+                keys.push_back(makeKey(text, m_styles[std::size_t(k)]));
+            distinctAt[std::size_t(r)] = found->second;
         }
+        const auto compare = [&](int x, int y) {
+            return compareKeys(keys[std::size_t(x)], keys[std::size_t(y)], m_styles[std::size_t(k)], m_caseSensitive[std::size_t(k)]);
+        };
+        std::vector<int> byKey(keys.size());
+        std::iota(byKey.begin(), byKey.end(), 0);
+        std::stable_sort(byKey.begin(), byKey.end(), [&](int x, int y) { return compare(x, y) < 0; });
+        std::vector<int> rankOf(keys.size());
+        int rank = 0;
+        for (std::size_t i = 0; i < byKey.size(); ++i) {
+            if (i > 0 && compare(byKey[i - 1], byKey[i]) != 0)
+                ++rank;
+            rankOf[std::size_t(byKey[i])] = rank;
+        }
+        const bool descending = m_directions[std::size_t(k)] == TSortDirection::Descending;
+        std::vector<int> column(static_cast<std::size_t>(n));
+        for (int r = 0; r < n; ++r) {
+            const int own = rankOf[std::size_t(distinctAt[std::size_t(r)])];
+            column[std::size_t(r)] = descending ? -own : own;
+        }
+        ranks.push_back(std::move(column));
     }
 
     QVector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
-        for (std::size_t a = 0; a < active.size(); ++a) {
-            const std::size_t k = std::size_t(active[a]);
-            int c = compareKeys(keys[a][std::size_t(x)], keys[a][std::size_t(y)], m_styles[k], m_caseSensitive[k]);
-            if (m_directions[k] == TSortDirection::Descending)
-                c = -c;
-            if (c != 0)
-                return c < 0;
+    std::stable_sort(order.begin(), order.end(), [&ranks](int x, int y) {
+        for (const std::vector<int> &column : ranks) {
+            const int a = column[std::size_t(x)], b = column[std::size_t(y)];
+            if (a != b)
+                return a < b;
         }
         return false;
     });

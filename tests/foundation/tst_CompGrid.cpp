@@ -10,11 +10,13 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 Q_DECLARE_METATYPE(TSortStyle)
 Q_DECLARE_METATYPE(TSortDirection)
@@ -1118,6 +1120,62 @@ private slots:
         QCOMPARE(w.grid.Cells(3, 4), QString());
         QCOMPARE(w.Waiting(), 0);
         QCOMPARE(w.asked, (QList<int>{1, 2, 3, 4, 5}));
+    }
+
+    // Whatever the texts, a sort puts the rows in the order a stable sort by
+    // the text comparison gives: texts repeated, equal but for case or
+    // blanks, empty, numbers with units, dates among other texts.
+    void sortFollowsTheTextComparison_data()
+    {
+        QTest::addColumn<TSortStyle>("style");
+        QTest::addColumn<TSortDirection>("direction");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::newRow("alphabetic") << TSortStyle::Alphabetic << TSortDirection::Ascending << false;
+        QTest::newRow("alphabetic, descending") << TSortStyle::Alphabetic << TSortDirection::Descending << false;
+        QTest::newRow("alphabetic, case sensitive") << TSortStyle::Alphabetic << TSortDirection::Ascending << true;
+        QTest::newRow("numeric") << TSortStyle::Numeric << TSortDirection::Ascending << false;
+        QTest::newRow("numeric, descending") << TSortStyle::Numeric << TSortDirection::Descending << false;
+        QTest::newRow("date") << TSortStyle::Date << TSortDirection::Ascending << false;
+        QTest::newRow("date, descending") << TSortStyle::Date << TSortDirection::Descending << true;
+    }
+
+    void sortFollowsTheTextComparison()
+    {
+        QFETCH(TSortStyle, style);
+        QFETCH(TSortDirection, direction);
+        QFETCH(bool, caseSensitive);
+        const QStringList pool{QStringLiteral("Göteborg"),   QStringLiteral("göteborg"),   QStringLiteral("Åre"),
+                               QStringLiteral("Åre "),       QString(),                    QStringLiteral(" "),
+                               QStringLiteral("Slottsskogen"), QStringLiteral("10 km"),    QStringLiteral("9.5 km"),
+                               QStringLiteral("12"),         QStringLiteral("."),          QStringLiteral("x"),
+                               QStringLiteral("2004-03-01"), QStringLiteral("2003-12-31"), QStringLiteral("2004-3-1"),
+                               QStringLiteral("1999-02-30")};
+        QRandomGenerator random(4711);
+        const int rows = 2000;
+        TComplexGrid grid;
+        grid.BeginUpdate();
+        grid.SetColCount(3);
+        grid.SetRowCount(rows + 1);
+        QStringList texts;
+        for (int row = 1; row <= rows; ++row) {
+            texts.append(pool.at(int(random.bounded(pool.size()))));
+            grid.SetCells(1, row, texts.last());
+            grid.SetCells(2, row, QString::number(row));
+        }
+        grid.EndUpdate();
+
+        QList<int> expected(rows);
+        std::iota(expected.begin(), expected.end(), 1);
+        std::stable_sort(expected.begin(), expected.end(), [&](int x, int y) {
+            return TSorting::CompareTexts(texts.at(x - 1), texts.at(y - 1), style, direction, caseSensitive) < 0;
+        });
+        TSortRecord record = OneKey(1, style, direction);
+        record.CaseSensitive[0] = caseSensitive;
+        grid.Sort(record);
+        QList<int> sorted;
+        for (const QString &nr : Column(grid, 2))
+            sorted.append(nr.toInt());
+        QCOMPARE(sorted, expected);
     }
 
     void fillAndSortMany()
