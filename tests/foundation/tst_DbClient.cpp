@@ -45,6 +45,15 @@ private:
         QCOMPARE(query.RowsAffected(), 1);
     }
 
+    // Rows read from the engine's buffers, and through the driver: the
+    // same columns with the session's text object added.
+    static void bothWays()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("engine's buffers") << "";
+        QTest::newRow("driver") << ", SessionComment";
+    }
+
 private slots:
     void rowsAffectedByInsertUpdateDelete()
     {
@@ -224,12 +233,7 @@ private slots:
 
     // A row the engine fails to give, after others it gave, raises the
     // engine's message either way, and the connection goes on.
-    void aRowThatFailsHalfwayRaisesTheEngineMessage_data()
-    {
-        QTest::addColumn<QString>("extra");
-        QTest::newRow("engine's buffers") << "";
-        QTest::newRow("driver") << ", SessionComment";
-    }
+    void aRowThatFailsHalfwayRaisesTheEngineMessage_data() { bothWays(); }
 
     void aRowThatFailsHalfwayRaisesTheEngineMessage()
     {
@@ -261,12 +265,7 @@ private slots:
     // the engine's buffers and through the driver alike; a changed text is
     // prepared anew, and a statement that outlived its transaction still
     // reads what the current one sees.
-    void selectsRunAgainWithOtherParameters_data()
-    {
-        QTest::addColumn<QString>("extra");
-        QTest::newRow("engine's buffers") << "";
-        QTest::newRow("driver") << ", SessionComment";
-    }
+    void selectsRunAgainWithOtherParameters_data() { bothWays(); }
 
     void selectsRunAgainWithOtherParameters()
     {
