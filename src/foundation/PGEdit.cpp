@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QValidator>
 
 #include <algorithm>
@@ -480,6 +481,87 @@ double TNumericalEdit::FloatValue()
     return m_floatValue;
 }
 
+void TNumericalEdit::SetKeepsTyped(bool keep)
+{
+    m_keepsTyped = keep;
+    Revalidate();
+}
+
+namespace
+{
+// A number as a user of a field that keeps what is typed may write it:
+// an optional minus, digits, and a decimal part after "." or ",".
+const QRegularExpression &typedNumberShape()
+{
+    static const QRegularExpression shape(QStringLiteral("^-?(\\d+([.,]\\d*)?|[.,]\\d+)$"));
+    return shape;
+}
+
+// The number of a typed text in the program's form; empty for a text that
+// is no number.
+QString typedNumberOf(const QString &text)
+{
+    QString typed = text.trimmed();
+    if (typed.isEmpty() || !typedNumberShape().match(typed).hasMatch())
+        return QString();
+    typed.replace(u',', u'.');
+    // "5." is five, ".5" a half.
+    if (typed.endsWith(u'.'))
+        typed.chop(1);
+    if (typed.startsWith(u'.'))
+        typed.prepend(u'0');
+    else if (typed.startsWith(QLatin1String("-.")))
+        typed.insert(1, u'0');
+    return typed;
+}
+
+// A limit as the messages name it: no trailing zeros of its decimals.
+QString limitText(const QString &limit)
+{
+    QString text = TTulloUtilString::FormatFixed(6, TTulloUtilNumeric::StrToFloat(limit));
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+}
+
+QString TNumericalEdit::Refusal() const
+{
+    const QString typed = text().trimmed();
+    if (!m_keepsTyped || typed.isEmpty())
+        return QString();
+    const QString minimum = limitText(MinValue());
+    const QString maximum = limitText(MaxValue());
+    const QString what = m_numDecimals == 0
+                             ? QStringLiteral("Skriv ett heltal från %1 till %2.").arg(minimum, maximum)
+                             : QStringLiteral("Skriv ett tal från %1 till %2 med högst %3 decimal%4.")
+                                   .arg(minimum, maximum, QString::number(m_numDecimals),
+                                        m_numDecimals == 1 ? QString() : QStringLiteral("er"));
+    if (!typedNumberShape().match(typed).hasMatch())
+        return QStringLiteral("Värdet %1 är inget tal. ").arg(typed) + what;
+    const QString number = TypedNumber();
+    const qsizetype point = number.indexOf(u'.');
+    const qsizetype decimals = point < 0 ? 0 : number.size() - point - 1;
+    if (decimals > m_numDecimals)
+        return (m_numDecimals == 0 ? QStringLiteral("Värdet %1 är inget heltal. ")
+                                   : QStringLiteral("Värdet %1 har för många decimaler. "))
+                   .arg(typed)
+               + what;
+    const double value = TTulloUtilNumeric::StrToFloat(number);
+    if (value > TTulloUtilNumeric::StrToFloat(MaxValue()))
+        return QStringLiteral("Värdet %1 är för stort. Det högsta tillåtna är %2.").arg(typed, maximum);
+    if (value < TTulloUtilNumeric::StrToFloat(MinValue()))
+        return QStringLiteral("Värdet %1 är för litet. Det minsta tillåtna är %2.").arg(typed, minimum);
+    return QString();
+}
+
+QString TNumericalEdit::TypedNumber() const
+{
+    return typedNumberOf(text());
+}
+
 bool TNumericalEdit::SignAllowed() const
 {
     return m_negValues && TTulloUtilNumeric::StrToFloat(MinValue()) < 0.0;
@@ -487,6 +569,8 @@ bool TNumericalEdit::SignAllowed() const
 
 QChar TNumericalEdit::FilterKey(QChar key, const TFilterText &text) const
 {
+    if (m_keepsTyped)
+        return key.isPrint() ? key : QChar();
     if (text.SearchKey)
         return {};
     if (isAsciiDigit(key))
@@ -503,6 +587,8 @@ QChar TNumericalEdit::FilterKey(QChar key, const TFilterText &text) const
 
 QString TNumericalEdit::InsertFiltered(const QString &source, QString target, int &position) const
 {
+    if (m_keepsTyped)
+        return TPGCustomEdit::InsertFiltered(source, std::move(target), position);
     position = std::clamp(position, 0, int(target.size()));
     const bool atEnd = position == target.size();
     const qsizetype maxLength = MaxInputLength();
@@ -540,6 +626,8 @@ QString TNumericalEdit::InsertFiltered(const QString &source, QString target, in
 
 qsizetype TNumericalEdit::MaxInputLength() const
 {
+    if (m_keepsTyped)
+        return 40;
     // The limits lie within 32 bits (see CheckMaxValue), so their whole
     // part has at most ten digits.
     const double largest = std::max(std::fabs(TTulloUtilNumeric::StrToFloat(MaxValue())),
@@ -566,6 +654,17 @@ void TNumericalEdit::Validate(QString &text, int &caret, bool final)
 {
     m_intValue = 0;
     m_floatValue = 0.0;
+    if (m_keepsTyped) {
+        // What is typed stays as typed; the value is read where it is a
+        // number.
+        const QString number = typedNumberOf(text);
+        if (!number.isEmpty()) {
+            m_floatValue = TTulloUtilNumeric::StrToFloat(number);
+            m_intValue = int(std::clamp(std::trunc(m_floatValue), double(std::numeric_limits<int>::min()),
+                                        double(std::numeric_limits<int>::max())));
+        }
+        return;
+    }
     const QString typed = text;
     if (text.isEmpty() || (text == QLatin1String("-") && !final) || HasSearchKey(text))
         return;

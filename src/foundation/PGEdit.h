@@ -243,6 +243,23 @@ public:
     // The value after the final validation of the current text.
     double FloatValue();
 
+    // A field that keeps what is typed: every printable character is taken
+    // as it is typed or pasted (up to 40 characters) and nothing is
+    // clamped, rounded, completed or dropped; the limits and NumDecimals
+    // only decide what Refusal() says. The window asks Refusal() before it
+    // uses the value. Off by default; turning it on keeps the text.
+    bool KeepsTyped() const { return m_keepsTyped; }
+    void SetKeepsTyped(bool keep);
+    // For a field that keeps what is typed: empty when the field is empty
+    // or holds a number ("," or "." as separator) within the limits with at
+    // most NumDecimals decimals; otherwise a Swedish message that names the
+    // text and says what may be typed ("Värdet 0 är för litet. Det minsta
+    // tillåtna är 1."). Always empty for a field that corrects its text.
+    QString Refusal() const;
+    // The number typed in the program's form ("5,5" gives "5.5", blanks
+    // around it removed); empty when the field is empty or Refusal() is not.
+    QString TypedNumber() const;
+
     // Limits: a text that is no number raises ENumError "<text> is not a
     // valid numerical"; a maximum above 2147483647 is stored as
     // "2147483647.0", a minimum below -2147483648 as "-2147483648.0".
@@ -268,6 +285,7 @@ private:
 
     bool m_negValues = true;
     int m_numDecimals = 2;
+    bool m_keepsTyped = false;
     int m_intValue = 0;
     double m_floatValue = 0.0;
 };

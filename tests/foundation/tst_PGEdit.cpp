@@ -312,6 +312,74 @@ private slots:
             QCOMPARE(signal.at(0).toString(), expected);
     }
 
+    void keepsWhatIsTyped_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("refusal");
+        const QString whole = QStringLiteral(" Skriv ett heltal från 1 till 9999.");
+        const QString twoDecimals = QStringLiteral(" Skriv ett tal från 1 till 9999 med högst 2 decimaler.");
+        QTest::newRow("whole number") << 0 << "42" << "42" << "";
+        QTest::newRow("the maximum") << 0 << "9999" << "9999" << "";
+        QTest::newRow("blanks around") << 0 << " 12 " << "12" << "";
+        QTest::newRow("empty") << 0 << "" << "" << "";
+        QTest::newRow("decimals in a whole field") << 0 << "5.5" << "5.5" << "Värdet 5.5 är inget heltal." + whole;
+        QTest::newRow("exponent") << 0 << "1e9" << "" << "Värdet 1e9 är inget tal." + whole;
+        QTest::newRow("letters") << 2 << "abc" << "" << "Värdet abc är inget tal." + twoDecimals;
+        QTest::newRow("two points") << 2 << "1.2.3" << "" << "Värdet 1.2.3 är inget tal." + twoDecimals;
+        QTest::newRow("below") << 0 << "0" << "0" << "Värdet 0 är för litet. Det minsta tillåtna är 1.";
+        QTest::newRow("negative") << 2 << "-5" << "-5" << "Värdet -5 är för litet. Det minsta tillåtna är 1.";
+        QTest::newRow("above") << 2 << "10000.5" << "10000.5" << "Värdet 10000.5 är för stort. Det högsta tillåtna är 9999.";
+        QTest::newRow("comma") << 2 << "12,75" << "12.75" << "";
+        QTest::newRow("point last") << 2 << "12." << "12" << "";
+        QTest::newRow("point first") << 2 << ",5" << "0.5" << "Värdet ,5 är för litet. Det minsta tillåtna är 1.";
+        QTest::newRow("too many decimals") << 2 << "1.125" << "1.125" << "Värdet 1.125 har för många decimaler." + twoDecimals;
+        QTest::newRow("one decimal") << 1 << "72.55" << "72.55"
+                                     << "Värdet 72.55 har för många decimaler. Skriv ett tal från 1 till 9999 med "
+                                        "högst 1 decimal.";
+    }
+
+    // A field that keeps what is typed shows every key as typed, changes
+    // nothing when it is left, and says in Swedish what is wrong.
+    void keepsWhatIsTyped()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, typed);
+        QFETCH(QString, number);
+        QFETCH(QString, refusal);
+        TestWindow window;
+        auto *edit = window.add(new TNumericalEdit(QStringLiteral("numedtTest")));
+        edit->SetKeepsTyped(true);
+        edit->SetNumDecimals(decimals);
+        setLimits(edit, QStringLiteral("1"), QStringLiteral("9999"));
+        QVERIFY(window.show());
+        QVERIFY(TestWindow::enter(edit));
+        QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
+        QSignalSpy minimum(edit, &TPGCustomEdit::MinExceeded);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(window.leave());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->Value(), typed);
+        QCOMPARE(edit->TypedNumber(), number);
+        QCOMPARE(edit->Refusal(), refusal);
+        QVERIFY(maximum.isEmpty());
+        QVERIFY(minimum.isEmpty());
+
+        // A paste and the program's own text are kept alike.
+        edit->clear();
+        QVERIFY(TestWindow::enter(edit));
+        paste(edit, PasteRoute::CtrlV, typed);
+        QCOMPARE(edit->text(), typed);
+        edit->SetValue(typed);
+        QCOMPARE(edit->text(), typed);
+
+        // The same field that corrects its text says nothing.
+        edit->SetKeepsTyped(false);
+        QCOMPARE(edit->Refusal(), QString());
+    }
+
     void dropPassesTheFilter_data()
     {
         QTest::addColumn<int>("decimals");
