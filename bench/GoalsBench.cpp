@@ -3,30 +3,35 @@
 // generator and kept in the cache folder that bench_diary uses): a week
 // goal of running counted in sessions, in distance and in time (522
 // weekly points), a month goal (120 points) and a weight goal (every
-// weighing of the ten years). Each follow-up reads the diary anew, as the
-// goals window does. Prints one row per size: the first run and the median
-// of the runs in ms, and the sessions the count goal found as a check.
+// weighing of the ten years).
+//
+// Two figures per goal:
+// - "window": what the user waits for in the goals window (offscreen, 1000
+//   by 700): the page "Uppföljning" brought to the front with the goal
+//   chosen, the follow-up read from the diary, the chart filled and drawn
+//   whole (a grab of the chart view, after the events the change posted);
+// - "read": the follow-up read from the diary alone (TGoals::GetFollowUp).
+// Each is the median of the runs (the first run in brackets); the points
+// of each follow-up are printed as a check.
 //
 //   bench_goals [--runs 5] [sizes...]      (default 1000 10000 20000)
 //
 // The cache folder is $TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench.
 
 #include "BenchDiary.h"
-#include "DiaryDatabase.h"
-#include "SampleDiary.h"
+#include "TestDiary.h"
 
 #include "analysis/Goals.h"
-#include "foundation/DbClient.h"
-#include "model/ActFactory.h"
-#include "model/ActivityClasses.h"
+#include "analysis/ObjectiveChart.h"
+#include "analysis/Objectives.h"
+#include "app/CorvaleApp.h"
 #include "model/ActivityName.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QListWidget>
+#include <QTabWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +39,6 @@
 
 namespace
 {
-constexpr int diaryYears = Bench::DiaryYears;
 const QString goalFrom = QStringLiteral("2015-01-01");
 const QString goalTo = QStringLiteral("2024-12-31");
 
@@ -42,36 +46,42 @@ struct TTiming
 {
     double FirstMs = 0;
     double MedianMs = 0;
-    int Points = 0;
-    double Total = 0;
 };
 
-TTiming timeFollowUp(TGoals &goals, qint32 number, int runs)
+TTiming timingOf(std::vector<double> times)
 {
     TTiming timing;
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const TGoalFollowUpItem item = goals.GetFollowUp(number);
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (run == 0) {
-            timing.FirstMs = ms;
-            timing.Points = item.Count;
-            for (double value : item.Values)
-                timing.Total += value;
-        }
-        times.push_back(ms);
-    }
+    timing.FirstMs = times.front();
     std::sort(times.begin(), times.end());
     timing.MedianMs = times[times.size() / 2];
     return timing;
 }
+
+QString cell(const TTiming &t)
+{
+    return QStringLiteral("%1 (%2)").arg(t.MedianMs, 0, 'f', 1).arg(t.FirstMs, 0, 'f', 1);
 }
+
+struct TGoalCase
+{
+    const char *Title;
+    int Type;
+    const char *Code;
+    quint8 AmountType;
+    const char *Amount;
+};
+
+const TGoalCase goalCases[] = {
+    {"week, sessions", 0, "RUN", 0, "2"}, {"week, distance", 0, "RUN", 1, "20"}, {"week, time", 0, "RUN", 2, "120"},
+    {"month, sessions", 1, "RUN", 0, "8"}, {"weight", 2, "BLO", 0, "75"},
+};
+} // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
+                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    QApplication application(argc, argv);
     QStringList arguments = application.arguments().mid(1);
     int runs = 5;
     const qsizetype runsAt = arguments.indexOf(QStringLiteral("--runs"));
@@ -85,53 +95,70 @@ int main(int argc, char **argv)
     if (sizes.isEmpty())
         sizes = {1000, 10000, 20000};
 
-    std::printf("Follow-up of a goal from %s to %s on sample diaries of %d years; first run and median of %d, ms\n",
-                qPrintable(goalFrom), qPrintable(goalTo), diaryYears, runs);
-    std::printf("| entries | week, sessions | week, distance | week, time | month, sessions | weight | sessions counted |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("Follow-up of a goal from %s to %s on sample diaries of %d years: the window's follow-up page with "
+                "its chart drawn, and the follow-up read alone; median of %d (first run), ms\n",
+                qPrintable(goalFrom), qPrintable(goalTo), Bench::DiaryYears, runs);
+    std::printf("| entries | goal | points | window | read |\n");
+    std::printf("|---:|---|---:|---:|---:|\n");
     try {
         for (int size : sizes) {
-            QTemporaryDir folder;
-            const QString path = folder.filePath(QStringLiteral("Corvale1.gdb"));
-            if (!QFile::copy(Bench::CachedDiary(size), path))
-                throw EException(QStringLiteral("Kan inte kopiera dagboken"));
+            const QString cached = Bench::CachedDiary(size);
+            TTestFolders folders;
+            const QString path = folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
+            QFile::remove(path);
+            if (!QFile::copy(cached, path))
+                throw EException(QStringLiteral("Kan inte kopiera dagboken ") + cached);
             QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            TDbConnection connection(QStringLiteral("bench_goals-%1").arg(size));
-            connection.SetDatabaseName(path);
-            connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
-            connection.Open();
-            {
-                TActivityNames names;
-                names.SetDatabase(&connection);
-                names.Open();
-                QStringList codes;
-                names.GetCodes(&codes);
-                TActivityFactory factory;
-                for (const QString &code : codes)
-                    factory.Register(names.NameOfCode(code), ActivityClassOfCode(code));
-                TGoals goals;
-                goals.SetDatabase(&connection);
-                goals.SetActivityNames(&names);
-                goals.SetActivityFactory(&factory);
-                const QString running = names.NameOfCode(QStringLiteral("RUN"));
-                const auto goal = [&](int type, const QString &activity, quint8 amountType, const QString &amount) {
-                    const qint32 nr = goals.AddGoal(QStringLiteral("Mål"), type);
-                    goals.SetGoalValues(nr, activity, QString(), amountType, amount, goalTo, goalFrom);
-                    return nr;
-                };
-                const TTiming count = timeFollowUp(goals, goal(0, running, 0, QStringLiteral("2")), runs);
-                const TTiming distance = timeFollowUp(goals, goal(0, running, 1, QStringLiteral("20")), runs);
-                const TTiming time = timeFollowUp(goals, goal(0, running, 2, QStringLiteral("120")), runs);
-                const TTiming month = timeFollowUp(goals, goal(1, running, 0, QStringLiteral("8")), runs);
-                const TTiming weight =
-                    timeFollowUp(goals, goal(2, names.NameOfCode(QStringLiteral("BLO")), 0, QStringLiteral("75")), runs);
-                const auto cell = [](const TTiming &t) { return QStringLiteral("%1 (%2)").arg(t.MedianMs, 0, 'f', 1).arg(t.FirstMs, 0, 'f', 1); };
-                std::printf("| %d | %s | %s | %s | %s | %s | %.0f in %d weeks |\n", size, qPrintable(cell(count)),
-                            qPrintable(cell(distance)), qPrintable(cell(time)), qPrintable(cell(month)),
-                            qPrintable(cell(weight)), count.Total, count.Points);
+            TCorvaleApp app;
+            app.OpenDatabase();
+            TGoals &goals = app.GetGoals();
+            QList<qint32> numbers;
+            for (const TGoalCase &goalCase : goalCases) {
+                const qint32 nr = goals.AddGoal(QString::fromLatin1(goalCase.Title), goalCase.Type);
+                goals.SetGoalValues(nr, app.GetActivityNameList().NameOfCode(QString::fromLatin1(goalCase.Code)),
+                                    QString(), goalCase.AmountType, QString::fromLatin1(goalCase.Amount), goalTo,
+                                    goalFrom);
+                numbers.append(nr);
+            }
+            goals.ApplyGoals();
+
+            TfrmObjectives window(app);
+            window.resize(1000, 700);
+            window.show();
+            QApplication::processEvents();
+            auto *pages = window.findChild<QTabWidget *>(QStringLiteral("pgctrlObjective"));
+            auto *list = window.findChild<QListWidget *>(QStringLiteral("lstbxObjectives"));
+            QWidget *information = window.findChild<QWidget *>(QStringLiteral("tsObjective"));
+            QWidget *followUp = window.findChild<QWidget *>(QStringLiteral("tsFollowUp"));
+
+            for (int i = 0; i < numbers.size(); ++i) {
+                std::vector<double> windowTimes, readTimes;
+                int points = 0;
+                for (int run = 0; run < runs; ++run) {
+                    pages->setCurrentWidget(information);
+                    list->setCurrentRow(i);
+                    QApplication::processEvents();
+                    QElapsedTimer timer;
+                    timer.start();
+                    pages->setCurrentWidget(followUp);
+                    QApplication::processEvents();
+                    window.Chart()->grab();
+                    windowTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    points = int(window.Chart()->Values().size());
+
+                    timer.restart();
+                    const TGoalFollowUpItem item = goals.GetFollowUp(numbers.at(i));
+                    readTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    if (item.Count != points)
+                        throw EException(QStringLiteral("Diagrammet har %1 punkter, uppföljningen %2")
+                                             .arg(points)
+                                             .arg(item.Count));
+                }
+                std::printf("| %d | %s | %d | %s | %s |\n", size, goalCases[i].Title, points,
+                            qPrintable(cell(timingOf(windowTimes))), qPrintable(cell(timingOf(readTimes))));
                 std::fflush(stdout);
             }
-            connection.Close();
+            window.close();
         }
     } catch (const EException &e) {
         std::fprintf(stderr, "bench_goals: %s\n", qPrintable(e.Message()));

@@ -173,7 +173,9 @@ void TTimeGoal::ComputeFollowUp(TGoalFollowUpItem &item)
     for (const QString &start : MakePeriods())
         series.append(TSeriesPoint{start, 0.0});
 
-    const TPeriod period{FromDate, ToDate};
+    // Each point counts up to the day before the next one starts; the last
+    // one no further than the to date.
+    const TPeriod period{FromDate, TimeDate::DateToStr(LastCountedDay())};
     switch (TGoalAmountType(AmountType)) {
     case TGoalAmountType::Number:
         activity.AddCountTotals(period, series);
@@ -198,6 +200,30 @@ void TTimeGoal::ComputeFollowUp(TGoalFollowUpItem &item)
     item.Count = int(series.size());
 }
 
+QStringList TTimeGoal::MakePeriods() const
+{
+    QStringList starts;
+    const QDate from = TimeDate::StrToDate(FromDate);
+    const QDate to = TimeDate::StrToDate(ToDate);
+    for (int k = 0;; ++k) {
+        const QDate start = PointStart(from, k);
+        if (!(start < to))
+            break;
+        starts.append(TimeDate::DateToStr(start));
+    }
+    return starts;
+}
+
+QDate TTimeGoal::LastCountedDay() const
+{
+    const QDate from = TimeDate::StrToDate(FromDate);
+    const QDate to = TimeDate::StrToDate(ToDate);
+    int k = 0;
+    while (PointStart(from, k) < to)
+        ++k;
+    return std::min(to, PointStart(from, k).addDays(-1));
+}
+
 // ---------------------------------------------------------------------------
 // TWeekGoal
 
@@ -215,13 +241,9 @@ void TWeekGoal::CheckValues(const TActivity &activity, quint8 amountType, const 
         toDate = TimeDate::DateToStr(from.addDays(7));
 }
 
-QStringList TWeekGoal::MakePeriods() const
+QDate TWeekGoal::PointStart(const QDate &from, int k) const
 {
-    QStringList starts;
-    const QDate to = TimeDate::StrToDate(ToDate);
-    for (QDate start = TimeDate::StrToDate(FromDate); start < to; start = start.addDays(7))
-        starts.append(TimeDate::DateToStr(start));
-    return starts;
+    return from.addDays(7 * qint64(k));
 }
 
 // ---------------------------------------------------------------------------
@@ -243,15 +265,12 @@ void TMonthGoal::CheckValues(const TActivity &activity, quint8 amountType, const
         toDate = TimeDate::DateToStr(month);
 }
 
-QStringList TMonthGoal::MakePeriods() const
+QDate TMonthGoal::PointStart(const QDate &from, int k) const
 {
-    QStringList starts;
-    const QDate to = TimeDate::StrToDate(ToDate);
-    // Each start is a month after the one before, not after the from date:
-    // once a short month has clamped the day, the later points keep it.
-    for (QDate start = TimeDate::StrToDate(FromDate); start < to; start = start.addMonths(1))
-        starts.append(TimeDate::DateToStr(start));
-    return starts;
+    // Counted from the from date each time, not from the start before: a
+    // short month clamps the day of its own point only, so that the points
+    // of a goal from 31 January do not drift to the 28th.
+    return from.addMonths(k);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "model/Classhie.h"
 #include "model/CorvaleTypeDefs.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,8 @@ struct TGoalFollowUpItem
 };
 
 // One training goal ("målsättning"): a name, an activity, a period from
-// one date to another (both included), an amount and what it counts, and a
+// one date to another (both included; a week or month goal counts whole
+// weeks or months of it, see TTimeGoal), an amount and what it counts, and a
 // comment. The subclasses decide how the values are checked and how the
 // period is followed up.
 //
@@ -124,6 +126,12 @@ private:
 
 // A goal followed up period by period: the sessions of the goal's activity
 // counted, or their distances or durations summed, per week or month.
+//
+// Each point covers its own days only: from its start up to the day before
+// the next point's start. The last point ends on the goal's to date, or on
+// the day before a further point would start when the to date lies beyond
+// it: a week goal from Monday 1 March to Monday 29 March has the weeks of
+// 1, 8, 15 and 22 March, and a session on 29 March counts in none of them.
 class TTimeGoal : public TGoal
 {
 public:
@@ -133,9 +141,14 @@ public:
     void CheckValues(const TActivity &activity, quint8 amountType, const QString &amount, const QString &fromDate,
                      QString &toDate) const override;
     void ComputeFollowUp(TGoalFollowUpItem &item) override;
-    // The points' start dates: the from date, then every week or calendar
-    // month after the one before, while the start is before the to date.
-    virtual QStringList MakePeriods() const = 0;
+    // The points' start dates: point k starts at PointStart(k), for every k
+    // whose start is before the to date.
+    QStringList MakePeriods() const;
+    // The start of point k (k >= 0) of a goal from `from`.
+    virtual QDate PointStart(const QDate &from, int k) const = 0;
+    // The last day the follow-up counts: the to date, or the day before the
+    // first start that is no point, whichever is earlier.
+    QDate LastCountedDay() const;
 
 protected:
     using TGoal::TGoal;
@@ -148,20 +161,23 @@ public:
     TWeekGoal();
     void CheckValues(const TActivity &activity, quint8 amountType, const QString &amount, const QString &fromDate,
                      QString &toDate) const override;
-    QStringList MakePeriods() const override;
+    // Every seventh day from the from date.
+    QDate PointStart(const QDate &from, int k) const override;
 };
 
 // Followed up month by month; a period shorter than a month is made one
-// calendar month (31 January gives the last day of February). Each point
-// starts one calendar month after the one before, so that from 31 January
-// on the points start on the 28th (or 29th) of each month.
+// calendar month (31 January gives the last day of February). Point k
+// starts k whole calendar months after the from date, the day clamped to
+// the last of a shorter month: from 31 January the points start on 31
+// January, 28 (or 29) February, 31 March, 30 April and so on, twelve in a
+// year.
 class TMonthGoal final : public TTimeGoal
 {
 public:
     TMonthGoal();
     void CheckValues(const TActivity &activity, quint8 amountType, const QString &amount, const QString &fromDate,
                      QString &toDate) const override;
-    QStringList MakePeriods() const override;
+    QDate PointStart(const QDate &from, int k) const override;
 };
 
 // A body weight to reach: every weighing of the period (of any activity)

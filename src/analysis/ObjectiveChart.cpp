@@ -9,6 +9,8 @@
 #include <QScatterSeries>
 #include <QValueAxis>
 
+#include <algorithm>
+
 namespace
 {
 const QColor valueYellow(0xFF, 0xFF, 0x00);
@@ -54,8 +56,10 @@ TObjectiveChart::TObjectiveChart(QWidget *parent) : QChartView(parent)
     m_goal = new QLineSeries(this);
     m_goal->setObjectName(QStringLiteral("serGoal"));
     m_goal->setPen(QPen(goalGreen, 2));
-    for (QXYSeries *series : {static_cast<QXYSeries *>(m_goal), static_cast<QXYSeries *>(m_values),
-                              static_cast<QXYSeries *>(m_marks)}) {
+    // The goal line is added last, so that it is drawn over the values and
+    // stays visible among hundreds of points.
+    for (QXYSeries *series : {static_cast<QXYSeries *>(m_values), static_cast<QXYSeries *>(m_marks),
+                              static_cast<QXYSeries *>(m_goal)}) {
         c->addSeries(series);
         series->attachAxis(m_dates);
         series->attachAxis(m_axis);
@@ -86,6 +90,26 @@ void TObjectiveChart::AddPoint(const QDate &date, double value, double goal)
     m_values->append(x, value);
     m_marks->append(x, value);
     m_goal->append(x, goal);
+}
+
+void TObjectiveChart::SetFollowUp(const QList<QDate> &dates, const QList<double> &values, double goal,
+                                  const QDate &from, const QDate &to)
+{
+    QList<QPointF> points, goalLine;
+    points.reserve(dates.size());
+    goalLine.reserve(std::max<qsizetype>(dates.size(), 2));
+    for (qsizetype i = 0; i < dates.size(); ++i) {
+        const qreal x = msecsOf(dates.at(i));
+        points.append(QPointF(x, values.value(i)));
+        goalLine.append(QPointF(x, goal));
+    }
+    // A single point is no line.
+    if (goalLine.size() < 2 && from.isValid() && to.isValid())
+        goalLine = {QPointF(msecsOf(from), goal), QPointF(msecsOf(std::max(from, to)), goal)};
+    // One replace per line: the chart lays out and draws each line once.
+    m_values->replace(points);
+    m_marks->replace(points);
+    m_goal->replace(goalLine);
 }
 
 void TObjectiveChart::SetDateRange(const QDate &from, const QDate &to)

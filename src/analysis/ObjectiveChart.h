@@ -29,6 +29,13 @@ public:
     // One follow-up point: its value on the first line, the goal on the
     // second.
     void AddPoint(const QDate &date, double value, double goal);
+    // Every follow-up point at once, in date order: the values on the first
+    // line, the goal on the second. The lines are built before the chart
+    // sees them, so thousands of points cost one drawing. With fewer than
+    // two points the goal line spans the goal's period from `from` to `to`
+    // instead, so that it shows.
+    void SetFollowUp(const QList<QDate> &dates, const QList<double> &values, double goal, const QDate &from,
+                     const QDate &to);
     // The axes' ranges; a single day is widened to the days around it.
     void SetDateRange(const QDate &from, const QDate &to);
     void SetValueRange(double low, double high);

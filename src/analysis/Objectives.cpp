@@ -21,6 +21,7 @@
 #include "model/Classhie.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -153,6 +154,8 @@ void TfrmObjectives::BuildWindow()
     statusBar()->addWidget(m_status, 1);
 
     m_lstbxObjectives->installEventFilter(this);
+    m_wwdtpFromDate->installEventFilter(this);
+    m_wwdtpToDate->installEventFilter(this);
     connect(m_lstbxObjectives, &QListWidget::currentRowChanged, this, [this] { Guard([this] { lstbxObjectivesClick(); }); });
     connect(m_pgctrlObjective, &QTabWidget::currentChanged, this, [this] { Guard([this] { pgctrlObjectiveChange(); }); });
 }
@@ -209,8 +212,12 @@ QWidget *TfrmObjectives::BuildInformationPage()
 
     m_lblObjectiveAmount = label("lblObjectiveAmount", QStringLiteral("&Värde"), m_tsObjective);
     m_numedtObjectiveAmount = new TNumericalEdit(QStringLiteral("numedtObjectiveAmount"), m_tsObjective);
+    // The field shows what the user typed, as typed: a value the goal
+    // cannot take is refused with the reason when the value is used, never
+    // corrected behind the user's back.
+    m_numedtObjectiveAmount->SetKeepsTyped(true);
     m_numedtObjectiveAmount->SetMinValue(QStringLiteral("1"));
-    m_numedtObjectiveAmount->SetMaxValue(QStringLiteral("9998"));
+    m_numedtObjectiveAmount->SetMaxValue(QStringLiteral("9999"));
     m_numedtObjectiveAmount->SetNumDecimals(0);
     m_numedtObjectiveAmount->setMaximumWidth(100);
     m_lblObjectiveAmount->setBuddy(m_numedtObjectiveAmount);
@@ -251,6 +258,8 @@ QWidget *TfrmObjectives::BuildInformationPage()
             ObjectiveChange();
         });
     });
+    // Leaving the amount for another control of the window takes it.
+    connect(m_numedtObjectiveAmount, &TPGCustomEdit::Exit, this, [this] { Guard([this] { ObjectiveChange(); }); });
     connect(m_cmbbxObjectiveActivity, &QComboBox::activated, this, [this] { Guard([this] { cmbbxObjectiveActivityChange(); }); });
     connect(m_amountGroup, &QButtonGroup::idClicked, this, [this] { Guard([this] { rgObjectiveAmountTypeClick(); }); });
     return m_tsObjective;
@@ -263,6 +272,13 @@ QWidget *TfrmObjectives::BuildFollowUpPage()
     auto *layout = new QVBoxLayout(m_tsFollowUp);
     m_lblFollowupLength = label("lblFollowupLength", QStringLiteral("Antal uppföljningspunkter:"), m_tsFollowUp);
     m_lblFollowupSuccessAvg = label("lblFollowupSuccessAvg", QStringLiteral("% av dessa som uppfyller målet:"), m_tsFollowUp);
+    // What the goal is, above its figures: on screen and on the printed page.
+    m_lblFollowupGoal = label("lblFollowupGoal", QString(), m_tsFollowUp);
+    QFont bold = m_lblFollowupGoal->font();
+    bold.setBold(true);
+    m_lblFollowupGoal->setFont(bold);
+    m_lblFollowupGoal->setWordWrap(true);
+    layout->addWidget(m_lblFollowupGoal);
     layout->addWidget(m_lblFollowupLength);
     layout->addWidget(m_lblFollowupSuccessAvg);
     m_chrtFollowUp = new TObjectiveChart(m_tsFollowUp);
@@ -356,7 +372,15 @@ void TfrmObjectives::closeEvent(QCloseEvent *event)
 {
     bool discard = true;
     Guard([&] {
-        if (m_app.State() == TCorvaleApp::TState::Open && m_app.GetGoals().HasChanges())
+        if (m_closed || m_app.State() != TCorvaleApp::TState::Open)
+            return;
+        // What is typed in the fields counts, even in a field not yet left.
+        // A value the goal refuses keeps the window open with that field in
+        // focus (the refusal ends this guard).
+        discard = false;
+        ObjectiveChange();
+        discard = true;
+        if (m_app.GetGoals().HasChanges())
             discard = ShowMessageBox(discardQuestion, TMessageKind::Question,
                                      TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
                       == TMessageResult::Yes;
@@ -393,6 +417,13 @@ bool TfrmObjectives::ReleaseDiary()
         if (!goals.HasChanges()) {
             release = true;
             return;
+        }
+        if (m_closed) {
+            // Shown to ask, not opened: the goals in question are the ones
+            // to show, not the stored ones read again.
+            m_closed = false;
+            FillActivityList();
+            FillGoalList();
         }
         showNormal();
         raise();
@@ -474,7 +505,9 @@ void TfrmObjectives::ClearGoal()
     }
     m_numedtObjectiveAmount->SetValue(QString());
     BuildAmountTypes(QString(), 0);
-    m_chrtFollowUp->Clear();
+    m_lblObjectiveAmount->setText(QStringLiteral("&Värde"));
+    ResetValueLabels();
+    ClearFollowUp();
 }
 
 void TfrmObjectives::ShowGoal()
@@ -506,7 +539,8 @@ void TfrmObjectives::ShowGoal()
     }
     BuildAmountTypes(item.ActivityName, item.AmountType);
     SetAmountLabel();
-    m_numedtObjectiveAmount->SetValue(item.Amount);
+    m_numedtObjectiveAmount->SetValue(AmountText(item.Amount));
+    ResetValueLabels();
     m_changeHandlerOn = true;
     UpdateMenus();
     ObjectiveChange();
@@ -514,7 +548,7 @@ void TfrmObjectives::ShowGoal()
         tsFollowUpShow();
 }
 
-void TfrmObjectives::BuildAmountTypes(const QString &activityName, int index)
+bool TfrmObjectives::BuildAmountTypes(const QString &activityName, quint8 amountType)
 {
     m_amountOptions = QStringList{numberOption};
     if (!activityName.isEmpty() && m_app.State() == TCorvaleApp::TState::Open) {
@@ -534,13 +568,18 @@ void TfrmObjectives::BuildAmountTypes(const QString &activityName, int index)
         m_amountGroup->addButton(radio, i);
         m_rgObjectiveAmountType->layout()->addWidget(radio);
     }
-    const int chosen = std::clamp(index, 0, int(m_amountOptions.size()) - 1);
+    // The option of the amount type, where the activity offers it.
+    const QString wanted = amountType == quint8(TGoalAmountType::Distance) ? distanceOption
+                           : amountType == quint8(TGoalAmountType::Time)   ? timeOption
+                                                                           : numberOption;
+    const int chosen = std::max(0, int(m_amountOptions.indexOf(wanted)));
     m_amountGroup->button(chosen)->setChecked(true);
     // Shown only when there is a choice: 20 pixels per option and 15.
     m_rgObjectiveAmountType->setVisible(m_amountOptions.size() >= 2);
     // A larger font than the options were drawn for still shows them whole.
     m_rgObjectiveAmountType->setMinimumHeight(
         std::max(20 * int(m_amountOptions.size()) + 15, m_rgObjectiveAmountType->sizeHint().height()));
+    return m_amountOptions.at(chosen) == wanted;
 }
 
 quint8 TfrmObjectives::AmountTypeFromWindow() const
@@ -560,6 +599,8 @@ void TfrmObjectives::SetAmountLabel()
         m_numedtObjectiveAmount->SetNumDecimals(1);
         return;
     }
+    // Kilometres with two decimals; minutes with the seconds as two
+    // decimals; sessions whole.
     const QString option = m_amountOptions.value(std::max(0, m_amountGroup->checkedId()));
     QString caption = option.left(1) + QLatin1Char('&') + option.mid(1);
     if (option == distanceOption)
@@ -569,7 +610,69 @@ void TfrmObjectives::SetAmountLabel()
     else if (option != numberOption)
         throw EUIError(QStringLiteral("Objectives 02"));
     m_lblObjectiveAmount->setText(caption);
-    m_numedtObjectiveAmount->SetNumDecimals(0);
+    m_numedtObjectiveAmount->SetNumDecimals(option == numberOption ? 0 : 2);
+}
+
+QString TfrmObjectives::AmountText(const QString &stored) const
+{
+    // The table gives amounts with two decimals; the field shows them as a
+    // user writes them: 3 sessions, 23.5 km, 90.30 minutes, 75.5 kg.
+    const QString trimmed = stored.trimmed();
+    const qsizetype point = trimmed.indexOf(u'.');
+    if (point < 0 || !TTulloUtilNumeric::IsFloat(trimmed))
+        return trimmed;
+    QString text = trimmed;
+    const bool seconds = m_shownType != TGoalType::Weight && AmountTypeFromWindow() == quint8(TGoalAmountType::Time);
+    if (seconds) {
+        if (QStringView(text).mid(point + 1).toString().toInt() == 0)
+            text.truncate(point);
+        return text;
+    }
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
+}
+
+QString TfrmObjectives::AmountFromWindow()
+{
+    TNumericalEdit *field = m_numedtObjectiveAmount;
+    QString refusal = field->Refusal();
+    if (refusal.isEmpty() && field->text().trimmed().isEmpty())
+        refusal = QStringLiteral("Skriv målets värde, ett tal från 1 till 9999.");
+    const QString number = field->TypedNumber();
+    if (refusal.isEmpty() && m_shownType != TGoalType::Weight
+        && AmountTypeFromWindow() == quint8(TGoalAmountType::Time)) {
+        // Minutes and seconds: 90.30 is 90 minutes 30 seconds.
+        const qsizetype point = number.indexOf(u'.');
+        const QString seconds = point < 0 ? QString() : number.mid(point + 1).leftJustified(2, u'0');
+        if (seconds.toInt() > 59)
+            refusal = QStringLiteral("Tiden %1 har %2 sekunder. Skriv tiden som minuter.sekunder, "
+                                     "med sekunder från 00 till 59 (90.30 är 90 minuter 30 sekunder).")
+                          .arg(field->text().trimmed(), seconds);
+    }
+    if (!refusal.isEmpty())
+        RefuseField(refusal, field);
+    return number;
+}
+
+void TfrmObjectives::RefuseField(const QString &message, QWidget *field)
+{
+    m_pgctrlObjective->setCurrentWidget(m_tsObjective);
+    // One action of the user may reach several checks (a field left by a
+    // click on another goal, then the goal chosen): the same refusal is
+    // told once.
+    if (message != m_toldRefusal) {
+        ShowMessageBox(message, TMessageKind::Error, TMessageButton::OK);
+        NoteRefusal(message);
+    }
+    if (field->isVisible()) {
+        field->setFocus(Qt::OtherFocusReason);
+        if (auto *edit = qobject_cast<QLineEdit *>(field))
+            edit->selectAll();
+    }
+    throw EAbort();
 }
 
 QString TfrmObjectives::AmountCaption() const
@@ -579,15 +682,18 @@ QString TfrmObjectives::AmountCaption() const
 
 void TfrmObjectives::ObjectiveChange()
 {
-    if (m_shownGoal < 0 || !m_changeHandlerOn || m_app.State() != TCorvaleApp::TState::Open)
+    // A closed window's fields are no longer the user's input: a focus
+    // leaving one late, as the window goes, changes nothing.
+    if (m_closed || m_shownGoal < 0 || !m_changeHandlerOn || m_app.State() != TCorvaleApp::TState::Open)
         return;
-    m_wwdtpFromDate->Check();
-    m_wwdtpToDate->Check();
+    CheckDate(m_wwdtpFromDate);
+    CheckDate(m_wwdtpToDate);
+    const QString amount = AmountFromWindow();
     TGoals &goals = m_app.GetGoals();
     try {
         goals.SetGoalValues(m_shownGoal, m_cmbbxObjectiveActivity->currentText(),
-                            m_moObjectiveComment->toPlainText().left(commentLength), AmountTypeFromWindow(),
-                            m_numedtObjectiveAmount->Value(), m_wwdtpToDate->Text(), m_wwdtpFromDate->Text());
+                            m_moObjectiveComment->toPlainText().left(commentLength), AmountTypeFromWindow(), amount,
+                            m_wwdtpToDate->Text(), m_wwdtpFromDate->Text());
     } catch (const EGoals &e) {
         RefuseValue(e.Message());
         throw;
@@ -623,12 +729,34 @@ void TfrmObjectives::RefuseValue(const QString &error)
     for (const TRefusal &refusal : refusals) {
         if (error != QLatin1String(refusal.id))
             continue;
-        m_pgctrlObjective->setCurrentWidget(m_tsObjective);
-        ShowMessageBox(QString::fromUtf8(refusal.text), TMessageKind::Error, TMessageButton::OK);
-        if (refusal.field->isVisible())
-            refusal.field->setFocus();
-        throw EAbort();
+        RefuseField(QString::fromUtf8(refusal.text), refusal.field);
     }
+}
+
+void TfrmObjectives::NoteRefusal(const QString &message)
+{
+    m_toldRefusal = message;
+    ForgetRefusalLater();
+}
+
+void TfrmObjectives::ForgetRefusalLater()
+{
+    // Forgotten once the action is over: when the event loop runs again
+    // outside any message box (one may still be open when this is noted).
+    QTimer::singleShot(QApplication::activeModalWidget() ? 50 : 0, this, [this] {
+        if (QApplication::activeModalWidget())
+            ForgetRefusalLater();
+        else
+            m_toldRefusal.clear();
+    });
+}
+
+void TfrmObjectives::CheckDate(TDatePicker *picker)
+{
+    picker->CommitEdit();
+    const QString refusal = picker->Refusal();
+    if (!refusal.isEmpty())
+        RefuseField(refusal, picker);
 }
 
 bool TfrmObjectives::HasLiveGoal() const
@@ -644,7 +772,9 @@ void TfrmObjectives::UpdateMenus()
     m_mnuiPrint->setEnabled(live);
     m_mnuiPreview->setEnabled(live);
     m_pgctrlObjective->setEnabled(live);
-    m_mnuiSave->setEnabled(m_app.State() == TCorvaleApp::TState::Open && m_app.GetGoals().GoalCount() > 0);
+    // What the list shows: after the diary closed it is empty, whatever the
+    // register still holds until the next diary opens.
+    m_mnuiSave->setEnabled(m_app.State() == TCorvaleApp::TState::Open && m_goalNumbers.Count() > 0);
     const bool weight = m_shownGoal >= 0 && m_shownType == TGoalType::Weight;
     m_lblObjectiveActivity->setVisible(!weight);
     m_cmbbxObjectiveActivity->setVisible(!weight);
@@ -674,8 +804,23 @@ void TfrmObjectives::cmbbxObjectiveActivityChange()
 {
     if (!m_changeHandlerOn)
         return;
-    BuildAmountTypes(m_cmbbxObjectiveActivity->currentText(), std::max(0, m_amountGroup->checkedId()));
+    // The goal keeps counting what it counted where the new activity has
+    // it; otherwise it counts sessions, and the user is told so.
+    const quint8 before = AmountTypeFromWindow();
+    const QString activity = m_cmbbxObjectiveActivity->currentText();
+    const bool kept = BuildAmountTypes(activity, before);
     SetAmountLabel();
+    ResetValueLabels();
+    if (!kept) {
+        const QString lacking = before == quint8(TGoalAmountType::Distance) ? QStringLiteral("ingen distans")
+                                                                            : QStringLiteral("ingen tid");
+        ShowMessageBox(QStringLiteral("%1 har %2 att följa upp. Målet räknar nu antal pass: "
+                                      "kontrollera värdet.")
+                           .arg(activity, lacking),
+                       TMessageKind::Information, TMessageButton::OK);
+        m_numedtObjectiveAmount->setFocus(Qt::OtherFocusReason);
+        m_numedtObjectiveAmount->selectAll();
+    }
     ObjectiveChange();
 }
 
@@ -806,21 +951,60 @@ void TfrmObjectives::tsFollowUpShow()
     DrawFollowUp();
 }
 
-void TfrmObjectives::DrawFollowUp()
+void TfrmObjectives::ClearFollowUp()
 {
     m_chrtFollowUp->Clear();
-    if (!HasLiveGoal() || m_pgctrlObjective->currentWidget() != m_tsFollowUp || !isVisible())
+    m_lblFollowupGoal->clear();
+    m_lblFollowupLength->setText(QStringLiteral("Antal uppföljningspunkter:"));
+    m_lblFollowupSuccessAvg->setText(QStringLiteral("% av dessa som uppfyller målet:"));
+}
+
+QString TfrmObjectives::GoalDescription(const TGoalItem &item) const
+{
+    const QString period = QStringLiteral("från %1 till %2").arg(item.FromDate, item.ToDate);
+    const QString amount = AmountText(item.Amount);
+    if (TGoalType(item.GoalType) == TGoalType::Weight)
+        return QStringLiteral("Vikt: %1 kg, %2").arg(amount, period);
+    QString counted;
+    switch (TGoalAmountType(item.AmountType)) {
+    case TGoalAmountType::Distance:
+        counted = amount + QStringLiteral(" km");
+        break;
+    case TGoalAmountType::Time:
+        counted = amount + QStringLiteral(" min");
+        break;
+    default:
+        counted = amount + QStringLiteral(" pass");
+        break;
+    }
+    const QString per = TGoalType(item.GoalType) == TGoalType::Month ? QStringLiteral("per månad") : QStringLiteral("per vecka");
+    return QStringLiteral("%1: %2 %3, %4").arg(item.ActivityName, counted, per, period);
+}
+
+void TfrmObjectives::DrawFollowUp()
+{
+    if (!HasLiveGoal() || m_pgctrlObjective->currentWidget() != m_tsFollowUp || !isVisible()) {
+        ClearFollowUp();
         return;
+    }
     TGoals &goals = m_app.GetGoals();
     const TGoalFollowUpItem followUp = goals.GetFollowUp(m_shownGoal);
     const TGoalItem item = goals.GetGoalItem(m_shownGoal);
     const double amount = TTulloUtilNumeric::StrToFloat(item.Amount.trimmed().isEmpty() ? QStringLiteral("1") : item.Amount);
+    m_lblFollowupGoal->setText(GoalDescription(item));
     m_lblFollowupLength->setText(QStringLiteral("Antal uppföljningspunkter: ") + QString::number(followUp.Count));
     m_lblFollowupSuccessAvg->setText(QStringLiteral("% av dessa som uppfyller målet: ") + QString::number(followUp.Success));
-    m_chrtFollowUp->SetDateRange(TimeDate::StrToDate(item.FromDate), TimeDate::StrToDate(item.ToDate));
+    const QDate from = TimeDate::StrToDate(item.FromDate);
+    const QDate to = TimeDate::StrToDate(item.ToDate);
+    QList<QDate> dates;
+    dates.reserve(followUp.Count);
+    for (const QString &date : followUp.Dates)
+        dates.append(TimeDate::StrToDate(date));
+    // The axes first, then every point in one step: a chart that is shown
+    // lays itself out again for each change it is given.
+    m_chrtFollowUp->SetDateRange(from, to);
     m_chrtFollowUp->SetValueRange(0.98 * std::min(amount, followUp.LowestValue), 1.02 * std::max(amount, followUp.HighestValue));
-    for (int i = 0; i < followUp.Count; ++i)
-        m_chrtFollowUp->AddPoint(TimeDate::StrToDate(followUp.Dates.at(i)), followUp.Values.at(i), amount);
+    m_chrtFollowUp->SetFollowUp(dates, followUp.Values, amount, from, to);
 }
 
 void TfrmObjectives::RefreshFollowUpQuietly()
@@ -896,8 +1080,22 @@ void TfrmObjectives::changeEvent(QEvent *event)
 
 bool TfrmObjectives::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_lstbxObjectives && event->type() == QEvent::FocusIn)
+    // Entering the list stores the values. A click does so when it chooses
+    // another goal (lstbxObjectivesClick); storing on its focus-in as well
+    // would refuse a bad value twice.
+    if (watched == m_lstbxObjectives && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason)
         Guard([this] { ObjectiveChange(); });
+    // A date field left for another control tells its own refusal; the
+    // checks that follow in the same action do not tell it again.
+    if ((watched == m_wwdtpFromDate || watched == m_wwdtpToDate) && event->type() == QEvent::FocusOut) {
+        auto *picker = static_cast<TDatePicker *>(watched);
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const bool leaves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
+        if (leaves && picker->isVisible() && !picker->Refusal().isEmpty())
+            NoteRefusal(picker->Refusal());
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

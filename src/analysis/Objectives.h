@@ -94,11 +94,27 @@ private:
     void FillGoalList(int row = -1);
     void ShowGoal();
     void ClearGoal();
-    // The options of the activity's family; `index` chooses one, clamped.
-    void BuildAmountTypes(const QString &activityName, int index);
+    // The options of the activity's family, the one of `amountType` chosen
+    // where the activity has it, else "Antal"; returns whether it had it.
+    bool BuildAmountTypes(const QString &activityName, quint8 amountType);
     quint8 AmountTypeFromWindow() const;
     void SetAmountLabel();
     QString AmountCaption() const;
+    // A stored amount ("50.00") as the field shows it for the goal's kind.
+    QString AmountText(const QString &stored) const;
+    // The amount typed, in the program's form; a value the goal cannot take
+    // (no number, too many decimals, outside 1..9999, seconds above 59, an
+    // empty field) is refused in Swedish with the focus on the field, then
+    // EAbort.
+    QString AmountFromWindow();
+    // The message box, the first page in front and the focus on the field
+    // with its text selected; then EAbort.
+    [[noreturn]] void RefuseField(const QString &message, QWidget *field);
+    // Refuses a date field's text that is no date, as RefuseField.
+    void CheckDate(TDatePicker *picker);
+    // The refusal just told, not to be told again in the same action.
+    void NoteRefusal(const QString &message);
+    void ForgetRefusalLater();
     // Gives the goal shown the values of the fields. A value the goal
     // refuses is told in Swedish with the focus on its field, then EAbort.
     void ObjectiveChange();
@@ -113,6 +129,10 @@ private:
     // The follow-up page: the values stored, then the follow-up read.
     void tsFollowUpShow();
     void DrawFollowUp();
+    // The chart and the figures of no goal.
+    void ClearFollowUp();
+    // The goal's activity, amount and period in words, above its follow-up.
+    QString GoalDescription(const TGoalItem &item) const;
     // The follow-up read again without touching the fields; a failure is
     // told in the status bar, not in a box, since activation calls it.
     void RefreshFollowUpQuietly();
@@ -140,6 +160,7 @@ private:
     QButtonGroup *m_amountGroup = nullptr;
     QLabel *m_lblObjectiveAmount = nullptr;
     TNumericalEdit *m_numedtObjectiveAmount = nullptr;
+    QLabel *m_lblFollowupGoal = nullptr;
     QLabel *m_lblFollowupLength = nullptr;
     QLabel *m_lblFollowupSuccessAvg = nullptr;
     QLabel *m_lblXValue = nullptr;
@@ -160,6 +181,7 @@ private:
     qint32 m_shownGoal = -1;
     TGoalType m_shownType = TGoalType::Week;
     bool m_changeHandlerOn = false;
+    QString m_toldRefusal;
     // True until the window is opened, and again once it was closed: the
     // next showing is an opening that reads the goals again.
     bool m_closed = true;

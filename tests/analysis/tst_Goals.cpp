@@ -77,11 +77,15 @@ private slots:
                                                << QStringList{"2021-01-31"};
         QTest::newRow("month from 31 January, leap year") << 1 << "2024-01-31" << "2024-02-15" << "2024-02-29"
                                                           << QStringList{"2024-01-31"};
-        // Each point a month after the one before: once February has
-        // clamped the day, the 28th stays.
-        QTest::newRow("months drift to the 28th")
+        // Point k starts k months after the from date: February clamps the
+        // day of its own point only.
+        QTest::newRow("months keep the from date's day")
             << 1 << "2021-01-31" << "2021-05-31" << "2021-05-31"
-            << QStringList{"2021-01-31", "2021-02-28", "2021-03-28", "2021-04-28", "2021-05-28"};
+            << QStringList{"2021-01-31", "2021-02-28", "2021-03-31", "2021-04-30"};
+        QTest::newRow("a year of months from 31 January")
+            << 1 << "2024-01-31" << "2025-01-31" << "2025-01-31"
+            << QStringList{"2024-01-31", "2024-02-29", "2024-03-31", "2024-04-30", "2024-05-31", "2024-06-30",
+                           "2024-07-31", "2024-08-31", "2024-09-30", "2024-10-31", "2024-11-30", "2024-12-31"};
         QTest::newRow("month: to on from") << 1 << "2021-06-15" << "2021-06-15" << "2021-07-15" << QStringList{"2021-06-15"};
     }
 
@@ -105,28 +109,54 @@ private slots:
         QCOMPARE(followUp.Success, 0);
     }
 
-    // Every session of the goal's activity in the period counts in the
-    // point it falls in, the one on the to date in the last; sessions of
-    // other activities and outside the period do not count.
+    // Every session of the goal's activity counts in the one point whose
+    // days it falls on: from the point's start to the day before the next
+    // start. A session on the to date of four whole weeks (29 March, the
+    // start of a fifth week) is in none; sessions of other activities and
+    // outside the period do not count.
     void sessionsLandInTheirPoints()
     {
         TAppDiary diary;
-        for (const char *date : {"2021-02-28", "2021-03-01", "2021-03-07", "2021-03-22", "2021-03-29", "2021-03-30"})
+        for (const char *date : {"2021-02-28", "2021-03-01", "2021-03-07", "2021-03-22", "2021-03-28", "2021-03-29",
+                                 "2021-03-30", "2021-03-31"})
             addSession(diary, "RUN", QString::fromLatin1(date), QStringLiteral("30.00"), QStringLiteral("5"));
         addSession(diary, "BIK", QStringLiteral("2021-03-08"), QStringLiteral("60.00"), QStringLiteral("30"));
         const qint32 nr = makeGoal(diary, 0, "RUN", QStringLiteral("2021-03-01"), QStringLiteral("2021-03-29"), 0,
                                    QStringLiteral("2"));
-        const TGoalFollowUpItem followUp = diary.App().GetGoals().GetFollowUp(nr);
+        TGoalFollowUpItem followUp = diary.App().GetGoals().GetFollowUp(nr);
         QCOMPARE(followUp.Values, (QList<double>{2, 0, 0, 2}));
         QCOMPARE(followUp.Percents, (QList<qint32>{100, 0, 0, 100}));
         QCOMPARE(followUp.HighestValue, 2.0);
         QCOMPARE(followUp.LowestValue, 0.0);
         QCOMPARE(followUp.Success, 50);
 
-        // The month goal of the drifting points: 30 March is in the point
-        // of 28 March.
+        // A to date within the last week ends that week there: of 29, 30
+        // and 31 March only the first two count.
+        const qint32 shortLast = makeGoal(diary, 0, "RUN", QStringLiteral("2021-03-01"), QStringLiteral("2021-03-30"));
+        followUp = diary.App().GetGoals().GetFollowUp(shortLast);
+        QCOMPARE(followUp.Dates.last(), QStringLiteral("2021-03-29"));
+        QCOMPARE(followUp.Values, (QList<double>{2, 0, 0, 2, 2}));
+
+        // Months from 31 January: 28 February up to 30 March, then 31 March.
         const qint32 month = makeGoal(diary, 1, "RUN", QStringLiteral("2021-01-31"), QStringLiteral("2021-04-27"));
-        QCOMPARE(diary.App().GetGoals().GetFollowUp(month).Values, (QList<double>{0, 4, 2}));
+        followUp = diary.App().GetGoals().GetFollowUp(month);
+        QCOMPARE(followUp.Dates, (QStringList{"2021-01-31", "2021-02-28", "2021-03-31"}));
+        QCOMPARE(followUp.Values, (QList<double>{0, 7, 1}));
+    }
+
+    // A new week goal runs from a Monday to the next: one run on each of the
+    // two Mondays is one run in its week, not two.
+    void aWeekGoalCountsItsOwnSevenDays()
+    {
+        TAppDiary diary;
+        for (const char *date : {"2026-12-07", "2026-12-14"})
+            addSession(diary, "RUN", QString::fromLatin1(date), QStringLiteral("30.00"), QStringLiteral("5"));
+        const qint32 nr = makeGoal(diary, 0, "RUN", QStringLiteral("2026-12-07"), QStringLiteral("2026-12-14"), 0,
+                                   QStringLiteral("2"));
+        const TGoalFollowUpItem followUp = diary.App().GetGoals().GetFollowUp(nr);
+        QCOMPARE(followUp.Dates, QStringList{"2026-12-07"});
+        QCOMPARE(followUp.Values, QList<double>{1});
+        QCOMPARE(followUp.Success, 0);
     }
 
     // Distances and durations are summed per point; a duration sum in

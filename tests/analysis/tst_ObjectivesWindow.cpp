@@ -16,7 +16,9 @@
 #include "foundation/DatePicker.h"
 #include "foundation/PGEdit.h"
 
+#include <QAbstractSeries>
 #include <QButtonGroup>
+#include <QChart>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -102,6 +104,13 @@ public:
     void TypeAmount(const QString &amount)
     {
         auto *field = Child<TNumericalEdit>("numedtObjectiveAmount");
+        // Back from a dialog, as the user is when typing.
+        if (QApplication::activeWindow() != window.get()) {
+            // The offscreen platform leaves a closed dialog the active
+            // window; a desktop gives the activation back to its window.
+            QApplication::setActiveWindow(window.get());
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        }
         field->setFocus();
         field->selectAll();
         QTest::keyClicks(field, amount);
@@ -172,15 +181,16 @@ private slots:
 
         w.ShowPage("tsFollowUp");
         QCOMPARE(w.Text("lblFollowupLength"), QStringLiteral("Antal uppföljningspunkter: 4"));
-        QCOMPARE(w.Text("lblFollowupSuccessAvg"), QStringLiteral("% av dessa som uppfyller målet: 50"));
+        QCOMPARE(w.Text("lblFollowupSuccessAvg"), QStringLiteral("% av dessa som uppfyller målet: 25"));
         TObjectiveChart *chart = w.window->Chart();
         QList<double> values, goal;
         for (const QPointF &point : chart->Values())
             values.append(point.y());
         for (const QPointF &point : chart->GoalLine())
             goal.append(point.y());
-        // The session on the to date counts in the last week.
-        QCOMPARE(values, (QList<double>{3, 1, 0, 3}));
+        // A week is its own seven days: the session on the to date (29
+        // March, the start of a fifth week) counts in none of them.
+        QCOMPARE(values, (QList<double>{3, 1, 0, 2}));
         QCOMPARE(goal, (QList<double>{3, 3, 3, 3}));
         QCOMPARE(chart->ValueMin(), 0.0);
         QCOMPARE(chart->ValueMax(), 1.02 * 3);
@@ -224,43 +234,163 @@ private slots:
 
     void amountTypes_data()
     {
+        QTest::addColumn<quint8>("counted");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QString>("label");
         QTest::addColumn<quint8>("stored");
-        // The goal counts time (type 2); an activity without time offers
-        // its second option in its place.
-        QTest::newRow("run") << "RUN" << QStringList{"Antal", "Distans", "Tid"} << "T&id (min)" << quint8(2);
-        QTest::newRow("trekking") << "TRE" << QStringList{"Antal", "Distans"} << "D&istans (km)" << quint8(1);
-        QTest::newRow("tennis") << "TEN" << QStringList{"Antal", "Tid"} << "T&id (min)" << quint8(2);
-        QTest::newRow("soccer") << "SOC" << QStringList{"Antal", "Tid"} << "T&id (min)" << quint8(2);
-        QTest::newRow("strength") << "WOR" << QStringList{"Antal"} << "A&ntal" << quint8(0);
+        QTest::addColumn<QString>("message");
+        // A running goal of 60 minutes or 60 km, moved to another activity:
+        // what it counts stays where the activity has it, else it becomes
+        // the number of sessions and the user is told.
+        QTest::newRow("time, run") << quint8(2) << "RUN" << QStringList{"Antal", "Distans", "Tid"} << "T&id (min)"
+                                   << quint8(2) << "";
+        QTest::newRow("time, trekking") << quint8(2) << "TRE" << QStringList{"Antal", "Distans"} << "A&ntal" << quint8(0)
+                                        << "Vandring har ingen tid att följa upp. Målet räknar nu antal pass: "
+                                           "kontrollera värdet.";
+        QTest::newRow("time, tennis") << quint8(2) << "TEN" << QStringList{"Antal", "Tid"} << "T&id (min)" << quint8(2)
+                                      << "";
+        QTest::newRow("time, soccer") << quint8(2) << "SOC" << QStringList{"Antal", "Tid"} << "T&id (min)" << quint8(2)
+                                      << "";
+        QTest::newRow("time, strength") << quint8(2) << "WOR" << QStringList{"Antal"} << "A&ntal" << quint8(0)
+                                        << "Styrketräning har ingen tid att följa upp. Målet räknar nu antal pass: "
+                                           "kontrollera värdet.";
+        QTest::newRow("distance, biking") << quint8(1) << "BIK" << QStringList{"Antal", "Distans", "Tid"}
+                                          << "D&istans (km)" << quint8(1) << "";
+        QTest::newRow("distance, trekking") << quint8(1) << "TRE" << QStringList{"Antal", "Distans"} << "D&istans (km)"
+                                            << quint8(1) << "";
+        QTest::newRow("distance, tennis") << quint8(1) << "TEN" << QStringList{"Antal", "Tid"} << "A&ntal" << quint8(0)
+                                          << "Tennis har ingen distans att följa upp. Målet räknar nu antal pass: "
+                                             "kontrollera värdet.";
     }
 
     // The options follow the activity's family; the radio group shows only
-    // when there is a choice.
+    // when there is a choice. A changed activity never makes the goal count
+    // something else without a word.
     void amountTypes()
     {
+        QFETCH(quint8, counted);
         QFETCH(QString, code);
         QFETCH(QStringList, options);
         QFETCH(QString, label);
         QFETCH(quint8, stored);
+        QFETCH(QString, message);
         TWindow w;
         TGoals &goals = w.diary.App().GetGoals();
-        const qint32 nr = goals.AddGoal(QStringLiteral("Tid"), 1);
-        goals.SetGoalValues(nr, w.diary.Name("RUN"), QString(), 2, QStringLiteral("60"), QStringLiteral("2021-12-31"),
-                            QStringLiteral("2021-01-01"));
+        const qint32 nr = goals.AddGoal(QStringLiteral("Löpmål"), 1);
+        goals.SetGoalValues(nr, w.diary.Name("RUN"), QString(), counted, QStringLiteral("60"),
+                            QStringLiteral("2021-12-31"), QStringLiteral("2021-01-01"));
         goals.ApplyGoals();
         w.window->close();
         w.window->show();
-        QCOMPARE(w.window->GoalLines(), QStringList{"Tid"});
-        QCOMPARE(w.Text("lblObjectiveAmount"), QStringLiteral("T&id (min)"));
+        QCOMPARE(w.window->GoalLines(), QStringList{"Löpmål"});
+        QCOMPARE(w.Text("lblObjectiveAmount"), counted == 2 ? QStringLiteral("T&id (min)") : QStringLiteral("D&istans (km)"));
 
         w.ChooseActivity(w.diary.Name(code.toLatin1().constData()));
         QCOMPARE(w.AmountTexts(), options);
         QCOMPARE(w.Child<QGroupBox>("rgObjectiveAmountType")->isVisibleTo(w.window.get()), options.size() > 1);
         QCOMPARE(w.Text("lblObjectiveAmount"), label);
+        QCOMPARE(w.Text("lblYValue"), w.Text("lblObjectiveAmount").remove(QLatin1Char('&')) + QStringLiteral(": "));
         QCOMPARE(goals.GetGoalItem(nr).AmountType, stored);
+        QCOMPARE(goals.GetGoalItem(nr).ActivityName, w.diary.Name(code.toLatin1().constData()));
+        QCOMPARE(w.dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(w.window->focusWidget(), w.Child<QWidget>("numedtObjectiveAmount"));
+        // The amount typed stays as it was.
+        QCOMPARE(w.Child<QLineEdit>("numedtObjectiveAmount")->text(), QStringLiteral("60"));
+    }
+
+    void amountAsTyped_data()
+    {
+        QTest::addColumn<int>("goalType");
+        QTest::addColumn<quint8>("counted");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("message");
+        const QString whole = QStringLiteral(" Skriv ett heltal från 1 till 9999.");
+        QTest::newRow("sessions") << 0 << quint8(0) << "12" << "12.00" << "";
+        QTest::newRow("the goal's highest") << 0 << quint8(0) << "9999" << "9999.00" << "";
+        QTest::newRow("decimals of sessions") << 0 << quint8(0) << "5.5" << "" << "Värdet 5.5 är inget heltal." + whole;
+        QTest::newRow("exponent") << 0 << quint8(0) << "1e9" << "" << "Värdet 1e9 är inget tal." + whole;
+        QTest::newRow("letters") << 0 << quint8(0) << "abc" << "" << "Värdet abc är inget tal." + whole;
+        QTest::newRow("negative") << 0 << quint8(0) << "-5" << ""
+                                  << "Värdet -5 är för litet. Det minsta tillåtna är 1.";
+        QTest::newRow("zero") << 1 << quint8(0) << "0" << "" << "Värdet 0 är för litet. Det minsta tillåtna är 1.";
+        QTest::newRow("above the highest") << 0 << quint8(0) << "10000" << ""
+                                           << "Värdet 10000 är för stort. Det högsta tillåtna är 9999.";
+        QTest::newRow("empty") << 0 << quint8(0) << "" << "" << "Skriv målets värde, ett tal från 1 till 9999.";
+        QTest::newRow("kilometres") << 0 << quint8(1) << "12.5" << "12.50" << "";
+        QTest::newRow("kilometres with a comma") << 1 << quint8(1) << "12,75" << "12.75" << "";
+        QTest::newRow("three decimals of km") << 0 << quint8(1) << "12.125" << ""
+                                              << "Värdet 12.125 har för många decimaler. Skriv ett tal från 1 till "
+                                                 "9999 med högst 2 decimaler.";
+        QTest::newRow("minutes and seconds") << 0 << quint8(2) << "90.30" << "90.30" << "";
+        QTest::newRow("seconds above 59") << 0 << quint8(2) << "90.75" << ""
+                                          << "Tiden 90.75 har 75 sekunder. Skriv tiden som minuter.sekunder, med "
+                                             "sekunder från 00 till 59 (90.30 är 90 minuter 30 sekunder).";
+        QTest::newRow("weight") << 2 << quint8(0) << "72.5" << "72.50" << "";
+        QTest::newRow("weight, two decimals") << 2 << quint8(0) << "72.55" << ""
+                                              << "Värdet 72.55 har för många decimaler. Skriv ett tal från 1 till "
+                                                 "9999 med högst 1 decimal.";
+    }
+
+    // The amount field shows what was typed, as typed. A value the goal
+    // takes is stored as it reads; any other is refused in Swedish with the
+    // focus on the field, and the goal keeps its amount.
+    void amountAsTyped()
+    {
+        QFETCH(int, goalType);
+        QFETCH(quint8, counted);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, message);
+        TWindow w;
+        TGoals &goals = w.diary.App().GetGoals();
+        const qint32 nr = goals.AddGoal(QStringLiteral("Mål"), goalType);
+        goals.SetGoalValues(nr, w.diary.Name(goalType == 2 ? "BLO" : "RUN"), QString(), counted, QStringLiteral("7"),
+                            QStringLiteral("2021-12-31"), QStringLiteral("2021-01-01"));
+        goals.ApplyGoals();
+        w.window->close();
+        w.window->show();
+        auto *field = w.Child<QLineEdit>("numedtObjectiveAmount");
+        QCOMPARE(field->text(), QStringLiteral("7"));
+        field->setFocus();
+        field->selectAll();
+        if (typed.isEmpty())
+            QTest::keyClick(field, Qt::Key_Delete);
+        else
+            QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), typed);
+        w.Action("mnuiSave")->trigger();
+        if (message.isEmpty()) {
+            QCOMPARE(w.dialogs.messages, QStringList());
+            QCOMPARE(w.diary.Column(QStringLiteral("select GoalAmount from Goal")), QStringList{stored});
+            // The saved goal is shown again as it was stored.
+            QCOMPARE(field->text().toDouble(), stored.toDouble());
+        } else {
+            QCOMPARE(field->text(), typed);
+            QCOMPARE(w.dialogs.messages, QStringList{message});
+            QCOMPARE(w.window->focusWidget(), static_cast<QWidget *>(field));
+            QCOMPARE(w.diary.Column(QStringLiteral("select GoalAmount from Goal")), QStringList{"7.00"});
+            QCOMPARE(goals.GetGoalItem(nr).Amount.toDouble(), 7.0);
+        }
+    }
+
+    // Leaving the amount with Tab takes it at once: a refused value is told
+    // there, once, and the focus stays in the field.
+    void amountRefusedOnLeaving()
+    {
+        TWindow w;
+        w.NewGoal(QStringLiteral("Mål"), 0);
+        w.ChooseActivity(QStringLiteral("Löpning"));
+        w.TypeAmount(QStringLiteral("3x"));
+        QTest::keyClick(w.Child<QLineEdit>("numedtObjectiveAmount"), Qt::Key_Tab);
+        QCOMPARE(w.dialogs.messages, QStringList{"Värdet 3x är inget tal. Skriv ett heltal från 1 till 9999."});
+        QCOMPARE(w.window->focusWidget(), w.Child<QWidget>("numedtObjectiveAmount"));
+        w.TypeAmount(QStringLiteral("4"));
+        QTest::keyClick(w.Child<QLineEdit>("numedtObjectiveAmount"), Qt::Key_Tab);
+        QCOMPARE(w.dialogs.messages.size(), 1);
+        QCOMPARE(w.diary.App().GetGoals().GetGoalItem(1).Amount, QStringLiteral("4"));
     }
 
     // A weight goal weighs: the activity is not asked for and the amount
@@ -283,6 +413,16 @@ private slots:
         QCOMPARE(w.Text("lblFollowupSuccessAvg"), QStringLiteral("% av dessa som uppfyller målet: 0"));
         QCOMPARE(w.window->Chart()->ValueMin(), 0.98 * 80);
         QCOMPARE(w.window->Chart()->ValueMax(), 1.02 * 82);
+        // One weighing is one point; the goal line still runs over the
+        // goal's period, so that it shows.
+        QCOMPARE(w.window->Chart()->Values().size(), 1);
+        const QList<QPointF> goal = w.window->Chart()->GoalLine();
+        QCOMPARE(goal.size(), 2);
+        QCOMPARE(goal.first().y(), 80.0);
+        QCOMPARE(goal.last().y(), 80.0);
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(goal.first().x())).date(), QDate(2021, 3, 1));
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(qint64(goal.last().x())).date(), QDate(2021, 4, 1));
+        QCOMPARE(w.Text("lblFollowupGoal"), QStringLiteral("Vikt: 80 kg, från 2021-03-01 till 2021-04-01"));
     }
 
     // A from date taken away is refused in Swedish with the focus on the
@@ -370,6 +510,116 @@ private slots:
         QCOMPARE(w.Child<QTabWidget>("pgctrlObjective")->currentWidget(), w.Child<QWidget>("tsObjective"));
     }
 
+    void closingTakesWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("amount") << "numedtObjectiveAmount" << "5";
+        QTest::newRow("to date") << "wwdtpToDate" << "2021-06-30";
+    }
+
+    // A value typed into a saved goal and not yet left counts as a change
+    // when the window closes: it is asked about, "Nej" keeps it, "Ja" gives
+    // it up for good - a field losing its focus as the window goes changes
+    // nothing, and the diary is released without a question.
+    void closingTakesWhatIsTyped()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        TWindow w;
+        TGoals &goals = w.diary.App().GetGoals();
+        const qint32 nr = goals.AddGoal(QStringLiteral("Sparat"), 1);
+        goals.SetGoalValues(nr, w.diary.Name("RUN"), QString(), 0, QStringLiteral("2"), QStringLiteral("2021-03-31"),
+                            QStringLiteral("2021-01-01"));
+        goals.ApplyGoals();
+        w.window->close();
+        w.window->show();
+        auto *edit = w.window->findChild<QLineEdit *>(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, typed);
+
+        w.dialogs.answers = QStringList{QStringLiteral("btnNo")};
+        QVERIFY(!w.window->close());
+        QCOMPARE(w.dialogs.messages, QStringList{"Vill du verkligen avbryta dina ändringar?"});
+        QCOMPARE(edit->text(), typed);
+        const TGoalItem item = goals.GetGoalItem(nr);
+        QCOMPARE(field == QLatin1String("wwdtpToDate") ? item.ToDate : item.Amount, typed);
+
+        w.dialogs.answers = QStringList{QStringLiteral("btnYes")};
+        QVERIFY(w.window->close());
+        QCOMPARE(w.dialogs.messages.size(), 2);
+        QVERIFY(!goals.HasChanges());
+        // Late field events of the closed window are not the user's.
+        emit edit->editingFinished();
+        if (auto *amount = qobject_cast<TPGCustomEdit *>(edit))
+            emit amount->Exit();
+        QVERIFY(!goals.HasChanges());
+        QVERIFY(w.window->ReleaseDiary());
+        QVERIFY(!w.window->isVisible());
+        QCOMPARE(w.dialogs.messages.size(), 2);
+        QCOMPARE(w.diary.Column(QStringLiteral("select GoalAmount || ' ' || GoalToDate from Goal")),
+                 QStringList{"2.00 2021-03-31"});
+    }
+
+    // Each bad value is told once: an empty from date is refused when
+    // another goal is clicked, not also when the list takes the focus.
+    void oneRefusalPerBadValue()
+    {
+        TWindow w;
+        w.NewGoal(QStringLiteral("Första"), 0);
+        w.NewGoal(QStringLiteral("Andra"), 0);
+        auto *list = w.Child<QListWidget>("lstbxObjectives");
+        QCOMPARE(list->currentRow(), 1);
+        w.Child<TDatePicker>("wwdtpFromDate")->setFocus();
+        w.Child<TDatePicker>("wwdtpFromDate")->Clear();
+        const QRect first = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(w.dialogs.messages, QStringList{"Från-datum saknas eller är inget giltigt datum."});
+        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(w.window->focusWidget(), w.Child<QWidget>("wwdtpFromDate"));
+    }
+
+    // What the follow-up page shows belongs to the goal shown: after the
+    // shown goal is deleted its figures go, a count goal after a weight
+    // goal has no "Vikt (kg)" under its chart, and after the diary closes
+    // nothing can be saved over the empty list.
+    void figuresFollowTheGoalShown()
+    {
+        TWindow w;
+        w.diary.Sql(QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace, "
+                                   "SessionWeight, SessionComment) values (1, '2021-03-02', 'BLO', ' ', 82, ' ')"));
+        w.NewGoal(QStringLiteral("Vikt"), 2);
+        w.TypeDate("wwdtpFromDate", QStringLiteral("2021-03-01"));
+        w.NewGoal(QStringLiteral("Pass"), 0);
+        auto *list = w.Child<QListWidget>("lstbxObjectives");
+        list->setCurrentRow(0);
+        w.ShowPage("tsFollowUp");
+        QCOMPARE(w.Text("lblFollowupLength"), QStringLiteral("Antal uppföljningspunkter: 1"));
+        QCOMPARE(w.Text("lblYValue"), QStringLiteral("Vikt (kg): "));
+        // The goal line is drawn over the values.
+        QCOMPARE(w.window->Chart()->chart()->series().last()->objectName(), QStringLiteral("serGoal"));
+
+        list->setCurrentRow(1);
+        QCOMPARE(w.Text("lblYValue"), QStringLiteral("Antal: "));
+        QCOMPARE(w.Text("lblXValue"), QStringLiteral("Datum: "));
+
+        list->setCurrentRow(0);
+        w.dialogs.answers = QStringList{QStringLiteral("btnYes")};
+        w.Action("mnuiDelete")->trigger();
+        QCOMPARE(w.window->GoalLines(), (QStringList{"< Borttagen >", "Pass"}));
+        QCOMPARE(w.Text("lblFollowupLength"), QStringLiteral("Antal uppföljningspunkter:"));
+        QCOMPARE(w.Text("lblFollowupSuccessAvg"), QStringLiteral("% av dessa som uppfyller målet:"));
+        QCOMPARE(w.Text("lblFollowupGoal"), QString());
+        QVERIFY(w.window->Chart()->Values().isEmpty());
+
+        w.dialogs.answers = QStringList{QStringLiteral("btnNo")};
+        QVERIFY(w.window->ReleaseDiary());
+        w.diary.App().CloseDatabase();
+        QCOMPARE(w.window->GoalLines(), QStringList());
+        QVERIFY(!w.Action("mnuiSave")->isEnabled());
+    }
+
     // An entry saved after the follow-up was drawn is counted at the next
     // refresh (back in the window, or the page shown again); a removed one
     // is gone at once.
@@ -424,6 +674,9 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(pages.size(), 1);
         QVERIFY(pages.first().contains(QStringLiteral("Målsättning - Tre pass")));
+        // The goal itself heads its follow-up.
+        QVERIFY2(pages.first().contains(QStringLiteral("Löpning: 3 pass per vecka, från 2021-03-01 till 2021-03-15")),
+                 qPrintable(pages.first()));
         QVERIFY(pages.first().contains(QStringLiteral("Antal uppföljningspunkter: 2")));
         QVERIFY(pages.first().contains(QStringLiteral("% av dessa som uppfyller målet: 50")));
         QVERIFY(pages.first().contains(QStringLiteral("Sida: 1")));

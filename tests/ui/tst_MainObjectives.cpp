@@ -116,9 +116,10 @@ private slots:
         QList<double> values;
         for (const QPointF &point : window->Chart()->Values())
             values.append(point.y());
-        // The run on the to date counts in the last week.
-        QCOMPARE(values, (QList<double>{1, 1, 0, 1}));
-        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 75"));
+        // Each week counts its own seven days: the run on the to date, the
+        // first day of a fifth week, counts in none.
+        QCOMPARE(values, (QList<double>{1, 1, 0, 0}));
+        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 50"));
 
         // A run saved in the third week while the window stands open.
         const int nr = w.App().NewActivity(w.App().GetActivityNameList().NameOfCode(QStringLiteral("RUN")));
@@ -133,10 +134,10 @@ private slots:
         const QStringList none;
         session.SetLaps(&none, &none);
         w.App().SaveActivity(nr);
-        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 75"));
+        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 50"));
         pages->setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("tsObjective")));
         pages->setCurrentWidget(window->findChild<QWidget *>(QStringLiteral("tsFollowUp")));
-        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 100"));
+        QCOMPARE(success(), QStringLiteral("% av dessa som uppfyller målet: 75"));
         QVERIFY(w.messages.isEmpty());
     }
 
