@@ -14,7 +14,12 @@
 // Each is the median of the runs (the first run in brackets); the points
 // of each follow-up are printed as a check.
 //
-//   bench_goals [--runs 5] [sizes...]      (default 1000 10000 20000)
+// With --one-by-one a last column gives, once per goal, the chart filled
+// the way the window filled it before: the shown chart given one point
+// after the other (TObjectiveChart::AddPoint), then drawn. It is slow on
+// large diaries (over a minute for the weight goal at 20,000 entries).
+//
+//   bench_goals [--runs 5] [--one-by-one] [sizes...]   (default 1000 10000 20000)
 //
 // The cache folder is $TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench.
 
@@ -89,6 +94,7 @@ int main(int argc, char **argv)
         runs = std::max(1, arguments.at(runsAt + 1).toInt());
         arguments.remove(runsAt, 2);
     }
+    const bool oneByOne = arguments.removeAll(QStringLiteral("--one-by-one")) > 0;
     QList<int> sizes;
     for (const QString &argument : arguments)
         sizes.append(argument.toInt());
@@ -98,8 +104,8 @@ int main(int argc, char **argv)
     std::printf("Follow-up of a goal from %s to %s on sample diaries of %d years: the window's follow-up page with "
                 "its chart drawn, and the follow-up read alone; median of %d (first run), ms\n",
                 qPrintable(goalFrom), qPrintable(goalTo), Bench::DiaryYears, runs);
-    std::printf("| entries | goal | points | window | read |\n");
-    std::printf("|---:|---|---:|---:|---:|\n");
+    std::printf("| entries | goal | points | window | read |%s\n", oneByOne ? " one by one |" : "");
+    std::printf("|---:|---|---:|---:|---:|%s\n", oneByOne ? "---:|" : "");
     try {
         for (int size : sizes) {
             const QString cached = Bench::CachedDiary(size);
@@ -154,8 +160,30 @@ int main(int argc, char **argv)
                                              .arg(points)
                                              .arg(item.Count));
                 }
-                std::printf("| %d | %s | %d | %s | %s |\n", size, goalCases[i].Title, points,
-                            qPrintable(cell(timingOf(windowTimes))), qPrintable(cell(timingOf(readTimes))));
+                QString before;
+                if (oneByOne) {
+                    // The page is in front with the chart drawn; fill it again
+                    // as the window used to.
+                    const TGoalFollowUpItem item = goals.GetFollowUp(numbers.at(i));
+                    const TGoalItem goal = goals.GetGoalItem(numbers.at(i));
+                    const double amount = goal.Amount.toDouble();
+                    TObjectiveChart *chart = window.Chart();
+                    QElapsedTimer timer;
+                    timer.start();
+                    chart->Clear();
+                    chart->SetDateRange(QDate::fromString(goal.FromDate, Qt::ISODate),
+                                        QDate::fromString(goal.ToDate, Qt::ISODate));
+                    chart->SetValueRange(0.98 * std::min(amount, item.LowestValue),
+                                         1.02 * std::max(amount, item.HighestValue));
+                    for (int p = 0; p < item.Count; ++p)
+                        chart->AddPoint(QDate::fromString(item.Dates.at(p), Qt::ISODate), item.Values.at(p), amount);
+                    QApplication::processEvents();
+                    chart->grab();
+                    before = QStringLiteral(" %1 |").arg(double(timer.nsecsElapsed()) / 1e6, 0, 'f', 1);
+                }
+                std::printf("| %d | %s | %d | %s | %s |%s\n", size, goalCases[i].Title, points,
+                            qPrintable(cell(timingOf(windowTimes))), qPrintable(cell(timingOf(readTimes))),
+                            qPrintable(before));
                 std::fflush(stdout);
             }
             window.close();
