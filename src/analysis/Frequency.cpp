@@ -9,6 +9,7 @@
 #include "foundation/CrsrMgt.h"
 #include "foundation/DefReg.h"
 #include "foundation/ErrorGuard.h"
+#include "foundation/Observer.h"
 #include "foundation/PGUtils.h"
 #include "foundation/PGUtilsWidgets.h"
 #include "foundation/SettingsFiles.h"
@@ -82,6 +83,9 @@ TfrmFrequency::TfrmFrequency(TCorvaleApp &app, QWidget *parent) : QMainWindow(pa
         m_menusAdded = true;
         ChartWindow::AddHelpMenu(this, m_app, helpTopic, QStringLiteral("&Zooma i diagrammet..."), zoomHelpTopic,
                                  QStringLiteral("&Skriva ut diagrammet..."), printHelpTopic);
+        m_observer = new TSubjectObserver(this);
+        m_observer->SetOnChange([this](const TObservation &observation) { Guard([&] { ObserverChange(observation); }); });
+        m_app.Attach(m_observer);
         LoadWindowState(windowKey, this);
         ReadSettings();
         ClearValueLabels();
@@ -97,6 +101,8 @@ TfrmFrequency::~TfrmFrequency()
         WriteSettings();
     });
     Guard([this] {
+        if (m_observer && m_app.IsAttached(m_observer))
+            m_app.Detach(m_observer);
         if (m_menusAdded) {
             m_menusAdded = false;
             CorvaleForms().RemoveWindowMenu(this, menuBar());
@@ -297,6 +303,7 @@ void TfrmFrequency::Load(const TComplexGrid *grid)
     SetStatus(0, QStringLiteral("Hämtar data..."));
     const auto clearStatus = qScopeGuard([this] { SetStatus(0, QString()); });
     TBusyPeriod busy(CorvaleForms().CursorManagement(), busyId);
+    m_grid = grid;
 
     QList<TFrequencyItem> items;
     const int column = grid ? TTulloUtilGrid::FindColumn(grid, dateTitle) : -1;
@@ -321,6 +328,26 @@ void TfrmFrequency::Load(const TComplexGrid *grid)
     m_items = std::move(items);
     m_chrtFrequency->ResetZoom();
     PlotFrequency();
+}
+
+void TfrmFrequency::ObserverChange(const TObservation &observation)
+{
+    switch (TNotifyKind(observation.kind)) {
+    case TNotifyKind::Closing:
+        // The dates are the closing diary's: no chart of them may stay up
+        // beside the next diary's list.
+        m_items.clear();
+        m_chrtFrequency->Clear();
+        ClearValueLabels();
+        SetStatus(1, QString());
+        break;
+    case TNotifyKind::DatabaseChanged:
+        if (isVisible() && m_grid)
+            Load(m_grid);
+        break;
+    default:
+        break;
+    }
 }
 
 void TfrmFrequency::ClearValueLabels()

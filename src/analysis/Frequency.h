@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QButtonGroup;
@@ -12,6 +13,8 @@ class QLabel;
 class TComplexGrid;
 class TCorvaleApp;
 class TFrequencyChart;
+class TSubjectObserver;
+struct TObservation;
 
 // "Frekvens": how often the user trained, for the activities the main
 // window lists. Made by the main window on first use and kept; not modal.
@@ -20,7 +23,9 @@ class TFrequencyChart;
 // the diary) and keeps them; a change of kind, of sum or average, or of
 // totals or individual years draws the chart again from the kept dates
 // without reading the grid. Each use of the main window's command loads the
-// list as it is then.
+// list as it is then. When the diary closes the window forgets its dates;
+// when another diary is open it loads the last grid it was handed again if
+// it is shown, so that it counts the new diary's list.
 //
 // The window registers in the window menu while it exists, has the help
 // topics 43 (the window), 44 (zooming) and 45 (printing), keeps its place
@@ -77,6 +82,7 @@ private:
     void rgCalcTypeClick();
     void SetStatus(int panel, const QString &text);
     void ClearValueLabels();
+    void ObserverChange(const TObservation &observation);
 
     TCorvaleApp &m_app;
     QButtonGroup *m_rgCalcType = nullptr;
@@ -97,5 +103,8 @@ private:
     QLabel *m_panel1 = nullptr;
 
     QList<TFrequencyItem> m_items;
+    // The list grid of the last Load; the main window owns it.
+    QPointer<const TComplexGrid> m_grid;
+    TSubjectObserver *m_observer = nullptr;
     bool m_menusAdded = false;
 };

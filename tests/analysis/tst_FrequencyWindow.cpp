@@ -141,6 +141,37 @@ private slots:
 
     // A kind that offers no average or no single years sets that choice
     // back to its first item and disables it.
+    // When the diary closes, the chart of its list goes; once another diary
+    // is open, the shown window counts the main list as it is then.
+    void aChangeOfDiaryLeavesTheOldChart()
+    {
+        TAppDiary diary;
+        TComplexGrid grid;
+        TfrmFrequency window(diary.App());
+        window.show();
+        window.SetCalcType(1);
+        fillList(grid, {"2004-05-02", "2004-03-15", "2004-03-01"});
+        window.Load(&grid);
+        QCOMPARE(window.Chart()->Values(0), doubles({2, 0, 1}));
+
+        diary.App().CloseDatabase();
+        QVERIFY(window.Items().isEmpty());
+        QCOMPARE(window.Chart()->SeriesCount(), 0);
+        QVERIFY(window.Chart()->AxisLabels().isEmpty());
+        QCOMPARE(window.MaxText(), QString());
+        QCOMPARE(window.FirstDateText(), QString());
+        QCOMPARE(window.LastDateText(), QString());
+
+        // The main list as the next diary's search leaves it.
+        fillList(grid, {"2005-01-10", "2005-01-02"});
+        diary.App().OpenDatabase();
+        diary.App().DatabaseChanged();
+        QCOMPARE(window.Chart()->Values(0), doubles({2}));
+        QCOMPARE(window.Chart()->AxisLabels(), QStringList{"Jan"});
+        QCOMPARE(window.FirstDateText(), QStringLiteral("2005-01-02"));
+        QCOMPARE(window.LastDateText(), QStringLiteral("2005-01-10"));
+    }
+
     void enabling()
     {
         QFETCH(int, kind);
