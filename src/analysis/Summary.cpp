@@ -52,6 +52,8 @@ constexpr int searchHelpTopic = 40;
 constexpr int sortHelpTopic = 41;
 constexpr int printHelpTopic = 42;
 constexpr int leastColumnWidth = 20;
+// Room beside a cell's text: the grid's margins and a little air.
+constexpr int cellPadding = 12;
 
 QString twoDigits(int value)
 {
@@ -178,13 +180,17 @@ void TfrmSummary::BuildWindow()
     m_cplxgrdSummary->SetFixedRows(1);
     m_cplxgrdSummary->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_cplxgrdSummary->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Both grids scroll by pixels, so that the totals row can stand exactly
+    // under the columns at any offset.
+    m_cplxgrdSummary->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     layout->addWidget(m_cplxgrdSummary, 1);
 
     // The totals row: not for the user's hands, only following the grid.
     m_pnlTotal = new QWidget(central);
     m_pnlTotal->setObjectName(QStringLiteral("pnlTotal"));
-    auto *totalLayout = new QVBoxLayout(m_pnlTotal);
+    auto *totalLayout = new QHBoxLayout(m_pnlTotal);
     totalLayout->setContentsMargins(0, 0, 0, 0);
+    totalLayout->setSpacing(0);
     m_cplxgrdTotal = new TComplexGrid(m_pnlTotal);
     m_cplxgrdTotal->setObjectName(QStringLiteral("cplxgrdTotal"));
     m_cplxgrdTotal->SetFixedCols(0);
@@ -199,7 +205,15 @@ void TfrmSummary::BuildWindow()
     bold.setBold(true);
     m_cplxgrdTotal->setFont(bold);
     m_cplxgrdTotal->setFixedHeight(m_cplxgrdTotal->DefaultRowHeight() + 2 * m_cplxgrdTotal->frameWidth() + 2);
-    totalLayout->addWidget(m_cplxgrdTotal);
+    m_cplxgrdTotal->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    totalLayout->addWidget(m_cplxgrdTotal, 1);
+    // Room under the year grid's vertical scroll bar while it shows: the
+    // totals row is then exactly as wide as the grid's cells, and both
+    // scroll over the same range.
+    m_pnlScrollRoom = new QWidget(m_pnlTotal);
+    m_pnlScrollRoom->setObjectName(QStringLiteral("pnlScrollRoom"));
+    m_pnlScrollRoom->hide();
+    totalLayout->addWidget(m_pnlScrollRoom);
     m_pnlTotal->setEnabled(false);
     layout->addWidget(m_pnlTotal);
 
@@ -224,6 +238,8 @@ void TfrmSummary::BuildWindow()
     connect(m_cplxgrdSummary->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this] { Guard([this] { AdjustTotalCols(); }); });
     connect(m_cplxgrdSummary->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScrollTotal(); });
+    connect(m_cplxgrdTotal->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { ScrollTotal(); });
+    m_cplxgrdSummary->verticalScrollBar()->installEventFilter(this);
     m_cplxgrdSummary->viewport()->installEventFilter(this);
     m_cplxgrdSummary->horizontalHeader()->viewport()->installEventFilter(this);
 
@@ -338,9 +354,9 @@ void TfrmSummary::ReadWidths()
     // cut "1200.80" to "1200.8".
     QList<int> widths{75};
     const QFontMetrics metrics(m_cplxgrdSummary->font());
-    const int valueWidth = metrics.horizontalAdvance(QStringLiteral("0000.00")) + 12;
+    const int valueWidth = QFontMetrics(m_cplxgrdTotal->font()).horizontalAdvance(QStringLiteral("0000.00")) + cellPadding;
     for (const QString &name : std::as_const(m_columnNames))
-        widths.append(std::max({7 * int(name.size()), metrics.horizontalAdvance(name) + 12, valueWidth}));
+        widths.append(std::max({7 * int(name.size()), metrics.horizontalAdvance(name) + cellPadding, valueWidth}));
     TDefRegistry registry(TDefRegistry::THive::User);
     if (registry.OpenKey(columnsKey, false)) {
         widths[0] = registry.ReadIntegerDef(yearWidthName, widths[0]);
@@ -353,6 +369,26 @@ void TfrmSummary::ReadWidths()
         m_cplxgrdSummary->SetColWidths(col, std::max(leastColumnWidth, widths.at(col)));
         m_cplxgrdTotal->SetColWidths(col, std::max(leastColumnWidth, widths.at(col)));
     }
+}
+
+void TfrmSummary::WidenForValues(const TSummaryTable &table)
+{
+    // A column is at least as wide as its widest figure: the values in the
+    // grid's font, the total in the bold font of its row.
+    const QFontMetrics plain(m_cplxgrdSummary->font());
+    const QFontMetrics bold(m_cplxgrdTotal->font());
+    const QScopedValueRollback<bool> adjusting(m_adjusting, true);
+    for (int col = 1; col < m_cplxgrdSummary->ColCount(); ++col) {
+        int needed = col < table.Totals.size() ? bold.horizontalAdvance(table.Totals.at(col)) : 0;
+        for (const QStringList &row : table.Rows)
+            needed = std::max(needed, plain.horizontalAdvance(row.value(col)));
+        needed += cellPadding;
+        if (m_cplxgrdSummary->columnWidth(col) < needed) {
+            m_cplxgrdSummary->SetColWidths(col, needed);
+            m_cplxgrdTotal->SetColWidths(col, needed);
+        }
+    }
+    ScrollTotal();
 }
 
 void TfrmSummary::SaveWidths()
@@ -388,11 +424,23 @@ void TfrmSummary::AdjustTotalCols()
 
 void TfrmSummary::ScrollTotal()
 {
+    // The same pixel offset: the two grids' cells are equally wide.
     m_cplxgrdTotal->horizontalScrollBar()->setValue(m_cplxgrdSummary->horizontalScrollBar()->value());
+}
+
+void TfrmSummary::FitScrollRoom()
+{
+    QScrollBar *bar = m_cplxgrdSummary->verticalScrollBar();
+    const bool shown = bar->isVisibleTo(m_cplxgrdSummary);
+    m_pnlScrollRoom->setFixedWidth(shown ? bar->width() : 0);
+    m_pnlScrollRoom->setVisible(shown);
 }
 
 bool TfrmSummary::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_cplxgrdSummary->verticalScrollBar()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        FitScrollRoom();
     if (event->type() == QEvent::MouseButtonRelease
         && (watched == m_cplxgrdSummary->viewport() || watched == m_cplxgrdSummary->horizontalHeader()->viewport()))
         Guard([this] { AdjustTotalCols(); });
@@ -545,6 +593,7 @@ void TfrmSummary::mnuiSearchClick()
     ClearResult();
     if (!m_namesLoaded)
         return;
+    m_searched = {fromMonth, fromDay, toMonth, toDay};
     TBusyPeriod busy(CorvaleForms().CursorManagement(), busyId);
     TSummaryResults results;
     QStringList totals;
@@ -569,6 +618,7 @@ void TfrmSummary::Fill(const TSummaryResults &results, const QStringList &totals
     for (int col = 0; col < m_cplxgrdTotal->ColCount() && col < table.Totals.size(); ++col)
         m_cplxgrdTotal->SetCells(col, 0, table.Totals.at(col));
     m_years = table.YearCount();
+    WidenForValues(table);
 
     TSortRecord record;
     record.Cols = {0, -1, -1};
@@ -601,9 +651,10 @@ void TfrmSummary::mnuiSortClick()
 
 QString TfrmSummary::PrintTitle() const
 {
+    // The part of the year the grid was searched for, whatever the fields
+    // hold now.
     return QStringLiteral("Summering (%1 - %2 till %3 - %4)")
-        .arg(twoDigits(m_numedtFromMonth->IntValue()), twoDigits(m_numedtFromDay->IntValue()),
-             twoDigits(m_numedtToMonth->IntValue()), twoDigits(m_numedtToDay->IntValue()));
+        .arg(twoDigits(m_searched[0]), twoDigits(m_searched[1]), twoDigits(m_searched[2]), twoDigits(m_searched[3]));
 }
 
 TComplexGrid *TfrmSummary::BuildPrintGrid()

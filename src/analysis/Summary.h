@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -54,7 +55,8 @@ public:
     void mnuiPrintClick();
     void mnuiPreviewClick();
 
-    // The print title of the four fields, every number with two digits.
+    // The print title of the part of the year last searched, every number
+    // with two digits: the fields may have changed since.
     QString PrintTitle() const;
     // The grid that is printed: a copy of the year grid, an empty row, then
     // the totals of the columns that hold a value ("Totalt" first).
@@ -84,6 +86,10 @@ private:
     void numedtMonthExit(TNumericalEdit *month, TNumericalEdit *day);
     void AdjustTotalCols();
     void ScrollTotal();
+    // The room beside the totals row under the grid's vertical scroll bar.
+    void FitScrollRoom();
+    // Widens the columns whose values or bold total would not fit.
+    void WidenForValues(const TSummaryTable &table);
     void ReadWidths();
     void SaveWidths();
     void UpdateMenu();
@@ -101,6 +107,7 @@ private:
     TNumericalEdit *m_numedtToDay = nullptr;
     TComplexGrid *m_cplxgrdSummary = nullptr;
     QWidget *m_pnlTotal = nullptr;
+    QWidget *m_pnlScrollRoom = nullptr;
     TComplexGrid *m_cplxgrdTotal = nullptr;
     // The hidden grid the print reads.
     TComplexGrid *m_printGrid = nullptr;
@@ -115,6 +122,8 @@ private:
     // The display names of the columns, in column order.
     QStringList m_columnNames;
     int m_years = 0;
+    // From month, from day, to month, to day of the last search.
+    std::array<int, 4> m_searched{1, 1, 12, 31};
     // The year of the current row while a sort runs.
     QString m_sortYear;
     bool m_menusAdded = false;

@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -197,6 +198,72 @@ private slots:
         QCOMPARE(w.window.YearCount(), 0);
         QCOMPARE(w.Rows(), QStringList{QStringLiteral(":  | ")});
         QVERIFY(!w.Action("mnuiSort")->isEnabled());
+    }
+
+    // With the grid's vertical scroll bar showing and the grid scrolled to
+    // its right end, every total stands under its column, at every width of
+    // the window from 420 to 880 pixels.
+    void totalsStandUnderTheirColumns()
+    {
+        TAppDiary diary;
+        for (int year = 2001; year <= 2016; ++year)
+            add(diary, "RUN", QStringLiteral("%1-05-01").arg(year), QStringLiteral("50"), QStringLiteral("10"));
+        choose(diary, {"RUN", "SKI", "BIK", "SWI", "INL", "CAN", "TRE", "SKA", "TEN", "SOC", "HOC", "FLO"});
+        TWindow w(diary);
+        QVERIFY(w.ready);
+        w.Period(1, 1, 12, 31);
+        w.Search();
+        for (int width = 420; width <= 880; width += 23) {
+            w.window.resize(width, 420);
+            QCoreApplication::processEvents();
+            QTRY_VERIFY(w.Grid().verticalScrollBar()->isVisible());
+            QScrollBar *bar = w.Grid().horizontalScrollBar();
+            const QByteArray at = "at a width of " + QByteArray::number(width);
+            QTRY_VERIFY2(bar->maximum() > 0, (at + ", columns " + QByteArray::number(w.Grid().ColCount()) + " wide "
+                                              + QByteArray::number(w.Grid().horizontalHeader()->length()))
+                                                 .constData());
+            bar->setValue(bar->maximum());
+            QCoreApplication::processEvents();
+            QVERIFY2(w.Total().viewport()->width() == w.Grid().viewport()->width(), at.constData());
+            for (int col = 0; col < w.Grid().ColCount(); ++col)
+                QVERIFY2(w.Total().columnViewportPosition(col) == w.Grid().columnViewportPosition(col),
+                         (at + ", column " + QByteArray::number(col)).constData());
+        }
+    }
+
+    // A total of many digits in the bold totals row, and a long value in
+    // the grid, fit their columns whole.
+    void longTotalsFitTheirColumns()
+    {
+        TAppDiary diary;
+        for (int year = 2001; year <= 2012; ++year)
+            add(diary, "RUN", QStringLiteral("%1-05-01").arg(year), QStringLiteral("50"), QStringLiteral("8869.9"));
+        choose(diary, {QStringLiteral("RUN")});
+        TWindow w(diary);
+        QVERIFY(w.ready);
+        w.Period(1, 1, 12, 31);
+        w.Search();
+        QCOMPARE(w.Totals().value(1), QStringLiteral("106438.80"));
+        const QFontMetrics bold(w.Total().font());
+        QVERIFY2(w.Total().columnWidth(1) >= bold.horizontalAdvance(QStringLiteral("106438.80")) + 8,
+                 qPrintable(QString::number(w.Total().columnWidth(1))));
+        QCOMPARE(w.Grid().columnWidth(1), w.Total().columnWidth(1));
+    }
+
+    // The print is titled with the part of the year that was searched, not
+    // with what the fields hold when it is printed.
+    void thePrintTitleIsThePeriodSearched()
+    {
+        TAppDiary diary;
+        add(diary, "RUN", QStringLiteral("2003-03-01"), QStringLiteral("30"), QStringLiteral("5"));
+        choose(diary, {QStringLiteral("RUN")});
+        TWindow w(diary);
+        QVERIFY(w.ready);
+        w.Period(1, 1, 6, 30);
+        w.Search();
+        w.Edit("numedtToMonth")->SetValue(QStringLiteral("12"));
+        w.Edit("numedtToDay")->SetValue(QStringLiteral("24"));
+        QCOMPARE(w.window.PrintTitle(), QStringLiteral("Summering (01 - 01 till 06 - 30)"));
     }
 
     // Typing month 2 limits the day to 29, April to 30; a day typed before
