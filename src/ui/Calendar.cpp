@@ -24,7 +24,9 @@
 namespace
 {
 const QString windowKey = QString::fromLatin1(SettingsFiles::KeyRoot) + QStringLiteral("\\CalendarWindow");
-const QString activityPlural = QStringLiteral("aktivitet#\\er#");
+// The list shows dates, each once however many activities it holds: the
+// count under it counts days.
+const QString dayPlural = QStringLiteral("dag#\\ar#");
 constexpr int helpTopic = 49;
 const std::array<const char *, 12> calendarNames = {"calJan", "calFeb", "calMar", "calApr", "calMay", "calJun",
                                                     "calJul", "calAug", "calSep", "calOct", "calNov", "calDec"};
@@ -109,7 +111,7 @@ TfrmCalendar::TfrmCalendar(TCorvaleApp &app, QWidget *parent) : QMainWindow(pare
         m_menusAdded = true;
         QAction *help = CorvaleForms().AddHelpMenu(this, menuBar());
         connect(help, &QAction::triggered, this, [this] { Guard([this] { m_app.ShowHelp(helpTopic); }); });
-        m_lblCount->setText(TTulloUtilString::CountText(0, activityPlural));
+        m_lblCount->setText(TTulloUtilString::CountText(0, dayPlural));
     });
 }
 
@@ -137,7 +139,12 @@ void TfrmCalendar::FillDates(const TComplexGrid &grid)
         calendar->ClearDays();
         calendar->ClearClicked();
     }
+    // A new list: nothing of it is chosen yet, so nothing of the last one
+    // is named either.
+    m_dates.clear();
     m_moDates->clear();
+    m_lblDates->setText(QStringLiteral("Datum"));
+    m_lblCount->setText(TTulloUtilString::CountText(0, dayPlural));
     m_pgsbrCalendar->setRange(0, grid.RowCount());
     m_pgsbrCalendar->setValue(0);
     m_pgsbrCalendar->show();
@@ -168,7 +175,7 @@ void TfrmCalendar::ShowDates(TTulloCalendar *sender, const QString &title)
             calendar->ClearClicked();
     }
     m_lblDates->setText(title);
-    m_lblCount->setText(TTulloUtilString::CountText(int(m_dates.size()), activityPlural));
+    m_lblCount->setText(TTulloUtilString::CountText(int(m_dates.size()), dayPlural));
     m_moDates->setPlainText(m_dates.join(QLatin1Char('\n')));
 }
 

@@ -125,7 +125,7 @@ private slots:
             QCOMPARE(calendar->pos(), QPoint(4 + (month - 1) % 3 * 148, 4 + (month - 1) / 3 * 128));
         }
         QCOMPARE(w.Label("lblDates"), QStringLiteral("Datum"));
-        QCOMPARE(w.Label("lblCount"), QStringLiteral("0 aktiviteter"));
+        QCOMPARE(w.Label("lblCount"), QStringLiteral("0 dagar"));
         QVERIFY(!w.window.findChild<QProgressBar *>(QStringLiteral("pgsbrCalendar"))->isVisible());
     }
 
@@ -142,16 +142,16 @@ private slots:
         QTest::addColumn<QString>("count");
         const QStringList may = words("2004-05-17 2004-05-04 2003-05-04 2004-06-04 2004-05-04");
         QTest::newRow("4 May of two years") << may << 5 << 4 << "Datum för 4 Maj" << words("2003-05-04 2004-05-04")
-                                            << "2 aktiviteter";
-        QTest::newRow("17 May") << may << 5 << 17 << "Datum för 17 Maj" << words("2004-05-17") << "1 aktivitet";
+                                            << "2 dagar";
+        QTest::newRow("17 May") << may << 5 << 17 << "Datum för 17 Maj" << words("2004-05-17") << "1 dag";
         QTest::newRow("the whole of May") << may << 5 << 0 << "Datum i Maj"
-                                          << words("2003-05-04 2004-05-04 2004-05-17") << "3 aktiviteter";
-        QTest::newRow("June") << may << 6 << 0 << "Datum i Juni" << words("2004-06-04") << "1 aktivitet";
-        QTest::newRow("a day not in the list") << may << 5 << 5 << "Datum för 5 Maj" << QStringList() << "0 aktiviteter";
-        QTest::newRow("a month not in the list") << may << 1 << 0 << "Datum i Januari" << QStringList() << "0 aktiviteter";
+                                          << words("2003-05-04 2004-05-04 2004-05-17") << "3 dagar";
+        QTest::newRow("June") << may << 6 << 0 << "Datum i Juni" << words("2004-06-04") << "1 dag";
+        QTest::newRow("a day not in the list") << may << 5 << 5 << "Datum för 5 Maj" << QStringList() << "0 dagar";
+        QTest::newRow("a month not in the list") << may << 1 << 0 << "Datum i Januari" << QStringList() << "0 dagar";
         QTest::newRow("29 February") << words("2004-02-29 2008-02-29 2005-02-28") << 2 << 29 << "Datum för 29 Februari"
-                                     << words("2004-02-29 2008-02-29") << "2 aktiviteter";
-        QTest::newRow("empty list") << QStringList() << 12 << 0 << "Datum i December" << QStringList() << "0 aktiviteter";
+                                     << words("2004-02-29 2008-02-29") << "2 dagar";
+        QTest::newRow("empty list") << QStringList() << 12 << 0 << "Datum i December" << QStringList() << "0 dagar";
     }
     void clickedDatesAreListed()
     {
@@ -213,8 +213,8 @@ private slots:
     }
 
     // Given the grid again after a new search, the window marks the new
-    // list only; the clicked places and the memo are emptied, the labels
-    // keep their texts until the next click.
+    // list only; the clicked places, the memo and the labels over and under
+    // it are emptied until the next click.
     void followsANewList()
     {
         TCalendarWindow w;
@@ -225,7 +225,9 @@ private slots:
         w.Fill(words("2010-05-09 2011-08-04"));
         QCOMPARE(w.Month(5)->Clicked(), -1);
         QVERIFY(w.Memo().isEmpty());
-        QCOMPARE(w.Label("lblDates"), QStringLiteral("Datum för 4 Maj"));
+        // Nothing of the new list is chosen: the labels name nothing.
+        QCOMPARE(w.Label("lblDates"), QStringLiteral("Datum"));
+        QCOMPARE(w.Label("lblCount"), QStringLiteral("0 dagar"));
         QCOMPARE(w.Month(5)->NrOfSelectedDays(), 1);
         QVERIFY(w.Month(5)->IsSelected(9));
         QVERIFY(!w.Month(5)->IsSelected(4));
@@ -235,7 +237,7 @@ private slots:
 
         w.ClickDay(5, 4);
         QVERIFY(w.Memo().isEmpty());
-        QCOMPARE(w.Label("lblCount"), QStringLiteral("0 aktiviteter"));
+        QCOMPARE(w.Label("lblCount"), QStringLiteral("0 dagar"));
         w.ClickHeader(5);
         QCOMPARE(w.Memo(), words("2010-05-09"));
 

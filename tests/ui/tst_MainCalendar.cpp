@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(calendar->MonthCalendar(7)->NrOfSelectedDays(), 1);
         calendar->calAllDayClick(calendar->MonthCalendar(5), 4);
         QCOMPARE(calendar->Dates(), (QStringList{"2023-05-04", "2024-05-04"}));
-        QCOMPARE(calendar->findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("2 aktiviteter"));
+        QCOMPARE(calendar->findChild<QLabel *>(QStringLiteral("lblCount"))->text(), QStringLiteral("2 dagar"));
 
         w.Search(QStringLiteral("2024-05-10"), QStringLiteral("2024-12-31"));
         QCOMPARE(calendar->MonthCalendar(5)->NrOfSelectedDays(), 2);
