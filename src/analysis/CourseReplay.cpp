@@ -559,14 +559,42 @@ void TfrmReplay::WriteSettings()
 
 void TfrmReplay::ObserverChange(const TObservation &observation)
 {
-    if (observation.kind == quint8(TNotifyKind::Closing)) {
+    switch (TNotifyKind(observation.kind)) {
+    case TNotifyKind::Closing:
         WriteSettings();
-    } else if (observation.kind == quint8(TNotifyKind::CoursesChanged)) {
+        // The next diary numbers its courses and sessions from the start
+        // again: nothing of this one may race on its courses.
+        ForgetDiary();
+        break;
+    case TNotifyKind::DatabaseChanged:
+        if (isVisible())
+            LoadFromSearch();
+        break;
+    case TNotifyKind::CoursesChanged:
         // A saved course may have moved the marks of its sessions: the
         // competitors no longer match the diary.
         if (m_app.GetSettings().CurrentCourse >= 0 && isVisible())
             close();
+        break;
+    default:
+        break;
     }
+}
+
+void TfrmReplay::ForgetDiary()
+{
+    m_tmrControl->stop();
+    m_state = Stopped;
+    m_courseItems.clear();
+    m_byPosition.clear();
+    m_bySpeed.clear();
+    m_items.clear();
+    m_courseNrs.clear();
+    m_cmbbxCourse->clear();
+    m_replay.Clear();
+    m_chart->SetCourse(0.0, {});
+    m_status->clear();
+    cmbbxCourseChange();
 }
 
 // ---------------------------------------------------------------------------
@@ -793,6 +821,14 @@ TReplayItem *TfrmReplay::SelectedItem() const
 
 void TfrmReplay::Refresh(bool fromTick)
 {
+    // A view that cannot be drawn would fail again at every tick, each
+    // time with a message: the clock stops before the error is shown.
+    auto halt = qScopeGuard([this] {
+        m_tmrControl->stop();
+        if (m_state == Forward || m_state == Backward)
+            m_state = Paused;
+        UpdateControls();
+    });
     const TReplayItem *selected = SelectedItem();
     const qint32 selectedNr = selected ? selected->SessionNr : -1;
     const QString clock = m_current.Caption();
@@ -823,6 +859,7 @@ void TfrmReplay::Refresh(bool fromTick)
     ShowLines(m_lstbxPosition, m_byPosition, true, selectedNr);
     ShowLines(m_lstbxSpeed, m_bySpeed, false, selectedNr);
     m_pgsbrReplay->setValue(std::min(m_current.TotalSeconds(), m_pgsbrReplay->maximum()));
+    halt.dismiss();
     if (pause) {
         m_state = Paused;
         UpdateControls();

@@ -90,7 +90,12 @@ private:
 // States: 0 stopped, 1 paused, 2 playing forward, 3 playing backward, 4 at
 // the end. The clock runs from 00.00 to the longest total time of the
 // chosen course's sessions, step seconds per tick of the timer (the speed
-// track bar sets both).
+// track bar sets both). A view that cannot be drawn stops a running clock
+// (paused) before its error is shown, so that it is shown once.
+//
+// When the diary closes the window forgets its competitors and courses;
+// when another diary is open it loads that diary's search result if it is
+// shown (else the next LoadFromSearch does).
 //
 // The window registers in the window menu while it exists, has the help
 // topics 50..57, keeps its place under `ReplayWindow` with "Pause" and
@@ -157,6 +162,9 @@ private:
     void Refresh(bool fromTick);
     void ShowLines(QListWidget *list, const QList<TReplayItem *> &ranked, bool position, qint32 selected);
     void ObserverChange(const TObservation &observation);
+    // Stops the clock and empties the window of every competitor and
+    // course: the diary they came from is closing.
+    void ForgetDiary();
     void SetClockSeconds(int seconds);
 
     TCorvaleApp &m_app;

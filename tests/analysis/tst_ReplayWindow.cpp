@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -100,6 +101,18 @@ int tickWhile(TfrmReplay &window, TfrmReplay::TState state, int limit)
         ++ticks;
     }
     return ticks;
+}
+
+// One tick delivered by the window's running timer, as the event loop
+// delivers it; false when the timer is not running.
+bool timerTick(TfrmReplay &window)
+{
+    auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrControl"));
+    if (!timer->isActive())
+        return false;
+    QTimerEvent event(timer->timerId());
+    QCoreApplication::sendEvent(timer, &event);
+    return true;
 }
 }
 
@@ -317,6 +330,38 @@ private slots:
         QCOMPARE(window.MaxText(), QStringLiteral("14.00"));
         QCOMPARE(window.PositionLines(), QStringList{QStringLiteral("2024-05-03: (14.00)")});
         QCOMPARE(window.Chart()->AxisMaximum(), 3.0);
+    }
+
+    // A view that cannot be drawn stops the clock before its one message:
+    // the tick that fails pauses the replay, and so does Forward again.
+    void aFailingViewStopsTheClock()
+    {
+        TRace race;
+        TDialogs dialogs;
+        // The error box of the guard.
+        QStringList shown;
+        dialogs.actions.insert(QString(), [&shown](QWidget *box) {
+            if (auto *message = qobject_cast<QMessageBox *>(box))
+                shown.append(message->text());
+        });
+        TfrmReplay window(race.diary.App());
+        window.show();
+        window.LoadFromSearch();
+        button(window, "bbtnForw")->click();
+        QVERIFY(timerTick(window));
+        QCOMPARE(window.ClockText(), QStringLiteral("00.11"));
+        // The first competitor's split is lost behind the window's back.
+        window.CourseItems().first()->Splits[0].clear();
+        for (int i = 0; i < 5; ++i)
+            timerTick(window);
+        QCOMPARE(shown, QStringList{QStringLiteral("Tid är tom. Replay 08.")});
+        QCOMPARE(window.State(), TfrmReplay::Paused);
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrControl"))->isActive());
+        QCOMPARE(enabled(window), QStringLiteral("B-SF"));
+        button(window, "bbtnForw")->click();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(window.State(), TfrmReplay::Paused);
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrControl"))->isActive());
     }
 
     // The printed page holds the title, the clock and both standings.
