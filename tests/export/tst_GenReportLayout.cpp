@@ -157,7 +157,8 @@ private slots:
     // The last printed column takes the room left to the right edge when it
     // is a left-aligned text, so the comments are not cut at the width the
     // list stored for them; right-aligned numbers and the other columns keep
-    // their widths.
+    // their widths. The title keeps the column's width, so that, centred, it
+    // stands over the start of its values rather than far right of them.
     void theLastTextColumnReachesTheRightEdge_data()
     {
         QTest::addColumn<TReportAlign>("align");
@@ -187,7 +188,8 @@ private slots:
         QCOMPARE(layout.Columns().at(1).Data.Rect.width(), 35.0);
         QCOMPARE(layout.Columns().at(2).Data.Rect.left(), 60.0 + 75 + 15 + 35 + 15);
         QCOMPARE(layout.Columns().at(2).Data.Rect.width(), lastWidth);
-        QCOMPARE(layout.Columns().at(2).Title.Rect.width(), lastWidth);
+        QCOMPARE(layout.Columns().at(2).Title.Rect.left(), 60.0 + 75 + 15 + 35 + 15);
+        QCOMPARE(layout.Columns().at(2).Title.Rect.width(), 63.0);
     }
 
     void aColumnWiderThanTheLineStaysOnTheFirstLine()
