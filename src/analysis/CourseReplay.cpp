@@ -468,6 +468,9 @@ void TfrmReplay::BuildWindow()
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("sbrReplayPanel0"));
+    // A long list of sessions left out must not widen the window past the
+    // screen; the hint shows all of it.
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->setObjectName(QStringLiteral("sbrReplay"));
     statusBar()->addWidget(m_status, 1);
 
@@ -594,6 +597,7 @@ void TfrmReplay::ForgetDiary()
     m_replay.Clear();
     m_chart->SetCourse(0.0, {});
     m_status->clear();
+    m_status->setToolTip(QString());
     cmbbxCourseChange();
 }
 
@@ -716,11 +720,18 @@ void TfrmReplay::LoadFromSearch()
     if (m_cmbbxCourse->count() > 0)
         m_cmbbxCourse->setCurrentIndex(0);
     m_pgsbrReplay->setValue(0);
-    // A session that does not fit its course is named, the others race.
-    m_status->setText(load.LeftOut.isEmpty()
-                          ? QString()
-                          : QStringLiteral("Kan inte spela upp ") + load.LeftOut.join(QStringLiteral(", "))
-                              + QStringLiteral(": mellantiderna passar inte banbeskrivningen."));
+    // A session that cannot race is named with its reason, the others race.
+    QStringList reasons;
+    if (!load.LeftOut.isEmpty())
+        reasons.append(QStringLiteral("Kan inte spela upp ") + load.LeftOut.join(QStringLiteral(", "))
+                       + QStringLiteral(": mellantiderna passar inte banbeskrivningen."));
+    if (!load.TooLong.isEmpty())
+        reasons.append(QStringLiteral("Kan inte spela upp ") + load.TooLong.join(QStringLiteral(", "))
+                       + (load.TooLong.size() == 1
+                              ? QStringLiteral(": tiden är för lång för att spelas upp (24 timmar eller mer).")
+                              : QStringLiteral(": tiderna är för långa för att spelas upp (24 timmar eller mer).")));
+    m_status->setText(reasons.join(QLatin1Char(' ')));
+    m_status->setToolTip(m_status->text());
     cmbbxCourseChange();
     UpdateControls();
 }

@@ -159,6 +159,12 @@ void TReplay::CheckTime(const QString &text)
         fail(QStringLiteral("Tid %1 är < 0. Replay 11").arg(text));
 }
 
+bool TReplay::TooLongToRace(const QString &total)
+{
+    const QString trimmed = total.trimmed();
+    return !trimmed.isEmpty() && Num::IsFloat(trimmed) && number(trimmed) >= 24 * 60;
+}
+
 void TReplay::SetCourseDistance(const QString &distance)
 {
     CheckDistance(distance);
@@ -578,6 +584,10 @@ void LoadReplay(TReplay &replay, const QList<const TActivity *> &activities, TDb
         const int nr = courseOf(session);
         if (nr < 0)
             continue;
+        if (TReplay::TooLongToRace(session->GetDuration())) {
+            result.TooLong.append(session->GetDate());
+            continue;
+        }
         try {
             auto found = read.find(nr);
             if (found == read.end()) {

@@ -123,6 +123,10 @@ public:
     // speed line. "Replay 19" / "Replay 20" without a list.
     void RankBySpeed(const QString &t, const QList<TReplayItem *> *items, QList<TReplayItem *> *result) const;
 
+    // A total time (duration encoding) of 24 hours or more: no clock time
+    // or split can reach it.
+    static bool TooLongToRace(const QString &total);
+
     static void CheckDistance(const QString &text);
     static void CheckTime(const QString &text);
     // For split 1 up to the number of course laps: CheckTime, rising
@@ -160,6 +164,9 @@ struct TReplayLoad
     // The dates of the sessions that could not be made into competitors
     // because their data does not fit the course.
     QStringList LeftOut;
+    // The dates of the sessions of 24 hours or more, which the clock (a
+    // time of day) cannot race.
+    QStringList TooLong;
 };
 
 // The course binding of the sessions, read in one query: session number to
@@ -169,7 +176,8 @@ QHash<int, int> ReadSessionCourses(TDbConnection &database, const QList<int> &se
 // Loads the competitors of the activities: the courses of the sessions that
 // have a course and a total time (texts from ListCourses), then one item per
 // session of a course, each course read once. A session whose values the
-// engine refuses is left out and named in LeftOut; the others are loaded.
+// engine refuses is left out and named in LeftOut, one of 24 hours or more
+// in TooLong; the others are loaded.
 // `progress` is told once per activity in each of the two passes.
 void LoadReplay(TReplay &replay, const QList<const TActivity *> &activities, TDbConnection &database, TCourses &courses,
                 TReplayLoad &result, const std::function<void()> &progress = {});

@@ -364,6 +364,53 @@ private slots:
         QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrControl"))->isActive());
     }
 
+    // A session of 24 hours or more cannot be raced and is named with that
+    // reason; one just under a day races.
+    void aDayLongSessionIsNamed_data()
+    {
+        QTest::addColumn<bool>("hill");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("races");
+        QTest::newRow("25 h on the lap course") << true << "1500.00" << false;
+        QTest::newRow("24 h without laps") << false << "1440.00" << false;
+        QTest::newRow("just under a day with a lap") << true << "1439.59" << true;
+        QTest::newRow("just under a day without laps") << false << "1439.59" << true;
+    }
+    void aDayLongSessionIsNamed()
+    {
+        QFETCH(bool, hill);
+        QFETCH(QString, total);
+        QFETCH(bool, races);
+        TRace race;
+        race.diary.AddSession("RUN", QStringLiteral("2024-05-06"), total, hill ? race.hill : race.flat, hill ? 1 : 0);
+        QStringList names;
+        race.diary.App().GetActivityNames(&names);
+        QList<int> numbers;
+        race.diary.App().SearchActivities(names, TSearchParams(), numbers);
+        TfrmReplay window(race.diary.App());
+        window.show();
+        window.LoadFromSearch();
+        auto *course = window.findChild<QComboBox *>(QStringLiteral("cmbbxCourse"));
+        course->setCurrentIndex(hill ? 0 : 1);
+        window.cmbbxCourseChange();
+        QStringList dates;
+        for (const TReplayItem *item : window.CourseItems())
+            dates.append(item->Date);
+        QCOMPARE(dates.contains(QStringLiteral("2024-05-06")), races);
+        QCOMPARE(window.StatusText(),
+                 races ? QString()
+                       : QStringLiteral("Kan inte spela upp 2024-05-06: tiden är för lång för att spelas upp (24 "
+                                        "timmar eller mer)."));
+        if (races) {
+            QCOMPARE(window.MaxText(), total);
+            setSpeed(window, 10);
+            button(window, "bbtnForw")->click();
+            tickWhile(window, TfrmReplay::Forward, 1000);
+            QCOMPARE(window.State(), TfrmReplay::AtEnd);
+            QCOMPARE(window.PositionLines().last(), QStringLiteral("2024-05-06: (%1)").arg(total));
+        }
+    }
+
     // The printed page holds the title, the clock and both standings.
     void printedStandings()
     {
