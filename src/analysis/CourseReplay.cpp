@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,6 +83,9 @@ const QColor skyBlue(0xA6, 0xCA, 0xF0); // F0CAA6 as blue, green, red
 const QColor green(0, 128, 0);
 const QColor yellow(255, 255, 0);
 const QColor red(255, 0, 0);
+
+// Below this size of font a bar's mark is not written.
+constexpr int minimumMarkPixels = 7;
 
 double numberOf(const QString &text)
 {
@@ -198,20 +202,41 @@ void TReplayChart::paintEvent(QPaintEvent *)
     painter.save();
     painter.setClipRect(plot);
     const int count = int(m_bars.size());
-    const double rowHeight = count > 0 ? plot.height() / count : 0.0;
-    // Each bar's mark in a font that fits its row, so that many sessions in
-    // a small window do not write over each other; below a readable size the
-    // marks are left out (the rankings beside the chart name every bar).
+    // The bars keep clear of the strip at the bottom of the plot where the
+    // lap distances are written, so that no mark of the last row is hidden.
+    const double labelStrip = metrics.ascent() + 8;
+    const QRectF barArea = plot.height() > 3 * labelStrip ? plot.adjusted(0, 0, 0, -labelStrip) : plot;
+    const double rowHeight = count > 0 ? barArea.height() / count : 0.0;
+    // Each bar's mark in a font whose lines fit its row, so that many
+    // sessions in a small window do not write over each other; below a
+    // readable size the marks are left out (the rankings beside the chart
+    // name every bar).
     QFont markFont = font();
-    const int markPixels = std::min(QFontMetrics(markFont).height(), int(rowHeight * 0.95));
-    const bool marks = markPixels >= 7;
-    if (marks && markPixels < QFontMetrics(markFont).height())
-        markFont.setPixelSize(std::max(6, markPixels - 1));
-    painter.setFont(markFont);
+    bool marks = count > 0;
+    if (marks) {
+        int pixels = QFontInfo(markFont).pixelSize();
+        while (pixels > minimumMarkPixels && QFontMetricsF(markFont).height() > rowHeight)
+            markFont.setPixelSize(--pixels);
+        marks = QFontMetricsF(markFont).height() <= rowHeight;
+    }
+    const QFontMetricsF markMetrics(markFont);
+    // The marks are written after the lap lines, so that no line crosses
+    // out a figure.
+    struct TMarkText
+    {
+        QRectF Place;
+        QRectF Ground;
+        QColor Ink;
+        QString Text;
+    };
+    std::vector<TMarkText> marksToWrite;
     for (int i = 0; i < count; ++i) {
         const TBar &bar = m_bars.at(std::size_t(i));
-        const double top = plot.top() + rowHeight * i + rowHeight * 0.15;
-        const double height = std::max(1.0, rowHeight * 0.7);
+        const double row = barArea.top() + rowHeight * i;
+        // The bar is high enough for its mark to be written inside it.
+        const double height =
+            std::max(1.0, std::clamp(marks ? markMetrics.height() + 2 : 0.0, rowHeight * 0.7, rowHeight * 0.9));
+        const double top = row + (rowHeight - height) / 2.0;
         const double right = ToX(bar.Length, plot);
         const double left = ToX(0.0, plot);
         // An arrow: the bar with a point at its end.
@@ -222,33 +247,84 @@ void TReplayChart::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(bar.Colour);
         painter.drawPolygon(arrow);
-        if (!marks)
+        if (!marks || bar.Mark.isEmpty())
             continue;
-        painter.setPen(palette().color(QPalette::Text));
-        const double middle = plot.top() + rowHeight * (i + 0.5);
-        painter.drawText(QRectF(std::max(left, right) + 4, middle - rowHeight / 2.0, plot.right() - right, rowHeight),
-                         Qt::AlignVCenter | Qt::AlignLeft, bar.Mark);
+        // After the bar where the plot has room for the mark; else inside
+        // the bar before its point (a finished bar reaches the end of the
+        // plot), in a colour that stands out on the bar.
+        const double width = markMetrics.horizontalAdvance(bar.Mark);
+        const double after = std::max(left, right) + 4;
+        const double insideEnd = right - tip - 3;
+        QRectF place(after, row, width, rowHeight);
+        QRectF ground;
+        QColor ink = palette().color(QPalette::Text);
+        if (after + width > plot.right() - 2) {
+            if (insideEnd - width >= left + 3) {
+                place.moveLeft(insideEnd - width);
+                ink = qGray(bar.Colour.rgb()) < 140 ? QColor(Qt::white) : QColor(Qt::black);
+            } else {
+                // Neither fits: at the end of the plot, on a light ground.
+                place.moveLeft(std::max(plot.left() + 2, plot.right() - 2 - width));
+                ground = QRectF(place.left() - 2, row + (rowHeight - markMetrics.height()) / 2.0, width + 4,
+                                markMetrics.height());
+            }
+        }
+        marksToWrite.push_back({place, ground, ink, bar.Mark});
     }
     painter.restore();
 
-    // The lap lines and the course distance, drawn over the bars.
-    const auto line = [&](double distance, const QColor &colour, int width, const QString &text) {
+    // The lap lines and the course distance, drawn over the bars, each with
+    // its distance under it on a light ground. Where the laps lie closer than
+    // their texts are wide, a text that would run into the one before, or
+    // into the course distance's, is left out.
+    const auto line = [&](double distance, const QColor &colour, int width) {
         if (distance < m_from || distance > m_to)
             return;
         const double x = ToX(distance, plot);
         painter.setPen(QPen(colour, width));
         painter.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom() - 2));
-        // On a light ground, so that the value stays readable over the bars.
-        const QRectF box(x - metrics.horizontalAdvance(text) / 2.0 - 2, plot.bottom() - 4 - metrics.ascent() - 1,
-                         metrics.horizontalAdvance(text) + 4, metrics.ascent() + 3);
+    };
+    const auto label = [&](double distance) {
+        const QString text = Str::FormatFixed(2, distance);
+        const double x = ToX(distance, plot);
+        return std::pair{QRectF(x - metrics.horizontalAdvance(text) / 2.0 - 2, plot.bottom() - 4 - metrics.ascent() - 1,
+                                metrics.horizontalAdvance(text) + 4, metrics.ascent() + 3),
+                         text};
+    };
+    const auto write = [&](const QRectF &box, const QString &text) {
         painter.fillRect(box, palette().base());
         painter.setPen(palette().color(QPalette::Text));
-        painter.drawText(QPointF(x - metrics.horizontalAdvance(text) / 2.0, plot.bottom() - 4), text);
+        painter.drawText(QPointF(box.left() + 2, plot.bottom() - 4), text);
     };
     for (double lap : m_laps)
-        line(lap, yellow, 3, Str::FormatFixed(2, lap));
-    if (m_distance > 0.0)
-        line(m_distance, red, 1, Str::FormatFixed(2, m_distance));
+        line(lap, yellow, 3);
+    const bool finish = m_distance > 0.0 && m_distance >= m_from && m_distance <= m_to;
+    if (finish)
+        line(m_distance, red, 1);
+    const QRectF finishBox = finish ? label(m_distance).first : QRectF();
+    QRectF before;
+    for (double lap : m_laps) {
+        if (lap < m_from || lap > m_to || (finish && lap == m_distance))
+            continue;
+        const auto [box, text] = label(lap);
+        if (box.intersects(before) || (finish && box.intersects(finishBox)))
+            continue;
+        write(box, text);
+        before = box;
+    }
+    if (finish)
+        write(finishBox, label(m_distance).second);
+
+    painter.save();
+    painter.setClipRect(barArea);
+    painter.setFont(markFont);
+    for (const TMarkText &mark : marksToWrite) {
+        if (!mark.Ground.isNull())
+            painter.fillRect(mark.Ground, palette().base());
+        painter.setPen(mark.Ink);
+        painter.drawText(mark.Place, Qt::AlignVCenter | Qt::AlignLeft, mark.Text);
+    }
+    painter.restore();
 
     if (m_dragFrom >= 0 && m_dragTo > m_dragFrom) {
         painter.setPen(QPen(palette().color(QPalette::Text), 1, Qt::DashLine));

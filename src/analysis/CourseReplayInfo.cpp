@@ -8,12 +8,12 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -21,8 +21,9 @@
 namespace
 {
 const QString windowKey = QString::fromLatin1(SettingsFiles::KeyRoot) + QStringLiteral("\\ReplayInfoWindow");
-constexpr int fieldPitch = 52;
-constexpr int fieldWidth = 48;
+constexpr int splitsPerRow = 10;
+// The title bar's icon and buttons beside the title.
+constexpr int titleBarRoom = 140;
 }
 
 TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent, std::function<void()> showHelp)
@@ -54,38 +55,46 @@ TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent, std::fu
             shown = i + 1;
     if (item.Splits.at(0).trimmed().isEmpty())
         shown = 0;
+    // The splits in rows of ten, each with its number above it and its box
+    // under it, so that all twenty are seen at once on a small screen.
     auto *row = new QWidget(box);
     row->setObjectName(QStringLiteral("pnlSplits"));
-    row->setMinimumSize(std::max(200, shown * fieldPitch + 4), 70);
+    auto *grid = new QGridLayout(row);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(2);
+    const int fieldWidth = fontMetrics().horizontalAdvance(QStringLiteral("0000.000")) + 12;
     for (int i = 0; i < shown; ++i) {
+        const int top = i / splitsPerRow * 4;
+        const int column = i % splitsPerRow;
         auto *number = new QLabel(QString::number(i + 1), row);
-        number->setGeometry(i * fieldPitch, 0, fieldWidth, 16);
+        number->setObjectName(QStringLiteral("lblSplit%1").arg(i + 1));
         number->setAlignment(Qt::AlignCenter);
         auto *field = new QLineEdit(item.Splits.at(std::size_t(i)), row);
         field->setObjectName(QStringLiteral("edtSplit%1").arg(i + 1));
         field->setReadOnly(true);
-        field->setGeometry(i * fieldPitch, 18, fieldWidth, 22);
+        field->setFixedWidth(fieldWidth);
         auto *computed = new QCheckBox(row);
         computed->setObjectName(QStringLiteral("chkbxComputed%1").arg(i + 1));
         computed->setChecked(item.Interpolated.at(std::size_t(i)));
         computed->setEnabled(false);
         computed->setToolTip(QStringLiteral("Beräknad"));
-        computed->setGeometry(i * fieldPitch + fieldWidth / 2 - 8, 44, 20, 20);
+        grid->addWidget(number, top, column, Qt::AlignHCenter);
+        grid->addWidget(field, top + 1, column, Qt::AlignHCenter);
+        grid->addWidget(computed, top + 2, column, Qt::AlignHCenter);
         m_splits.append(field);
         m_computed.append(computed);
     }
-    auto *scroll = new QScrollArea(box);
-    scroll->setWidget(row);
-    scroll->setWidgetResizable(false);
-    scroll->setMinimumHeight(90);
-    boxLayout->addWidget(scroll);
+    // A gap between two rows of splits.
+    for (int top = 3; top < (shown + splitsPerRow - 1) / splitsPerRow * 4 - 1; top += 4)
+        grid->setRowMinimumHeight(top, 8);
+    boxLayout->addWidget(row);
     auto *legend = new QLabel(QStringLiteral("Ikryssad ruta: Beräknad"), box);
     boxLayout->addWidget(legend);
     m_lblNoSplits = new QLabel(QStringLiteral("Inga mellantider"), box);
     m_lblNoSplits->setObjectName(QStringLiteral("lblNoSplits"));
     m_lblNoSplits->setVisible(shown == 0);
     legend->setVisible(shown > 0);
-    scroll->setVisible(shown > 0);
+    row->setVisible(shown > 0);
     boxLayout->addWidget(m_lblNoSplits);
     layout->addWidget(box);
 
@@ -98,7 +107,13 @@ TfrmReplayInfo::TfrmReplayInfo(const TReplayItem &item, QWidget *parent, std::fu
         connect(help, &QPushButton::clicked, this, [this] { Guard(m_showHelp); });
     }
     layout->addWidget(buttons);
-    resize(std::min(shown * fieldPitch + 60, 900), sizeHint().height());
+    // Wide enough for the whole title beside the title bar's buttons, and
+    // never smaller than its contents, whatever size was kept.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + titleBarRoom;
+    setMinimumWidth(std::max(layout->totalMinimumSize().width(), titleWidth));
+    resize(sizeHint().expandedTo(QSize(minimumWidth(), 0)));
     Guard([this] { LoadWindowState(windowKey, this); });
 }
 

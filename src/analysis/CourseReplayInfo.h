@@ -13,8 +13,9 @@ class TReplayItem;
 // "Uppspelningsinformation": one competitor of the replay, modal. Shows the
 // date and total time, the distance behind the leader at the last ranking
 // and every split time, each with "Beräknad" ticked where the replay
-// interpolated it. Keeps its place under `ReplayInfoWindow`. "Hjälp" and F1
-// call `showHelp` when one is given.
+// interpolated it, in rows of ten so that all twenty splits are seen at
+// once; never narrower than its title needs. Keeps its place under
+// `ReplayInfoWindow`. "Hjälp" and F1 call `showHelp` when one is given.
 class TfrmReplayInfo : public QDialog
 {
     Q_OBJECT

@@ -1,8 +1,10 @@
 // The replay window on a real diary searched by the application object:
 // loading the courses and competitors, playing through the states tick by
 // tick, the pause at splits, scrubbing and the selected competitor, the
-// detail dialog, a session left out, the printed standings, the speed
-// table, the stored choices, the window menu and the help topics.
+// detail dialog and its layout, a session left out or too long to race, a
+// view that cannot be drawn, the marks of the chart's bars, the printed
+// standings, the speed table, the stored choices, the window menu and the
+// help topics.
 
 #include "reference/AppDiary.h"
 #include "support/PdfText.h"
@@ -15,7 +17,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QFileInfo>
+#include <QPainter>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -113,6 +117,67 @@ bool timerTick(TfrmReplay &window)
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
     return true;
+}
+
+QImage picture(TReplayChart &chart)
+{
+    QImage image(chart.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart.render(&painter);
+    return image;
+}
+
+// What the chart writes of bar i's mark: the pixels that change when the
+// mark is taken away, their bounds and their number.
+struct TInk
+{
+    QRect Bounds;
+    int Pixels = 0;
+};
+
+TInk markInk(TReplayChart &chart, int i)
+{
+    const TReplayChart::TBar bar = chart.Bar(i);
+    const QImage with = picture(chart);
+    chart.SetBar(i, bar.Length, bar.Colour, QString());
+    const QImage without = picture(chart);
+    chart.SetBar(i, bar.Length, bar.Colour, bar.Mark);
+    TInk ink;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                ink.Bounds |= QRect(x, y, 1, 1);
+                ++ink.Pixels;
+            }
+    return ink;
+}
+
+// The first bar whose mark is not written whole; empty when all are.
+QString cutMark(TReplayChart &chart)
+{
+    const QFontMetrics metrics(chart.font());
+    for (int i = 0; i < chart.BarCount(); ++i) {
+        const QRect ink = markInk(chart, i).Bounds;
+        const int width = metrics.horizontalAdvance(chart.Bar(i).Mark);
+        if (ink.width() < width * 9 / 10)
+            return QStringLiteral("%1: %2 of %3 pixels").arg(chart.Bar(i).Mark).arg(ink.width()).arg(width);
+    }
+    return QString();
+}
+
+// A competitor of a course of 20 laps with every split, the odd ones
+// interpolated.
+TReplayItem twentyLaps(int splits)
+{
+    TReplayItem item;
+    item.Date = QStringLiteral("2024-05-01");
+    item.TotalTime = QStringLiteral("1100.00");
+    for (int i = 0; i < splits; ++i) {
+        item.Splits[std::size_t(i)] = QStringLiteral("%1.150").arg((i + 1) * 52);
+        item.Interpolated[std::size_t(i)] = i % 2 == 0;
+    }
+    return item;
 }
 }
 
@@ -409,6 +474,127 @@ private slots:
             QCOMPARE(window.State(), TfrmReplay::AtEnd);
             QCOMPARE(window.PositionLines().last(), QStringLiteral("2024-05-06: (%1)").arg(total));
         }
+    }
+
+    // At the end every bar keeps its mark, written whole, and so does a
+    // bar just before the finish.
+    void marksNearTheFinishAreWhole()
+    {
+        TRace race;
+        TfrmReplay window(race.diary.App());
+        window.resize(900, 680);
+        window.show();
+        window.LoadFromSearch();
+        setSpeed(window, 7);
+        button(window, "bbtnForw")->click();
+        tickWhile(window, TfrmReplay::Forward, 1000);
+        QCOMPARE(window.State(), TfrmReplay::AtEnd);
+        QCOMPARE(window.Chart()->Bar(0).Mark, QStringLiteral("2024-05-01: 25.00 (min)"));
+        QString cut = cutMark(*window.Chart());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+
+        window.findChild<QProgressBar *>(QStringLiteral("pgsbrReplay"))->setFixedWidth(600);
+        window.ScrubTo(593);
+        QCOMPARE(window.ClockText(), QStringLiteral("29.39"));
+        QCOMPARE(window.Chart()->Bar(1).Mark, QStringLiteral("2024-05-02: 4.942 (km)"));
+        cut = cutMark(*window.Chart());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
+    }
+
+    // Many sessions on a course with a lap mark every 500 m: each mark
+    // stays in its own row, none written over the next, and the distances
+    // under the lap lines hide no part of the last row's mark.
+    void marksOfManyRowsStayApart_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("small window") << 300;
+        QTest::newRow("large window") << 560;
+    }
+    void marksOfManyRowsStayApart()
+    {
+        QFETCH(int, height);
+        TReplayChart chart;
+        chart.resize(860, height);
+        QList<double> laps;
+        for (int k = 1; k <= 20; ++k)
+            laps.append(k * 0.5);
+        chart.SetCourse(10.0, laps);
+        chart.SetBarCount(24);
+        for (int i = 0; i < 24; ++i) {
+            const double length = i < 8 ? 10.0 : 0.4 * i;
+            chart.SetBar(i, length, QColor(0, 0, 255),
+                         QStringLiteral("2024-05-%1: %2 (km)").arg(i + 1, 2, 10, QChar(u'0')).arg(length, 6, 'f', 3,
+                                                                                                 QChar(u'0')));
+        }
+        QList<TInk> inks;
+        for (int i = 0; i < 24; ++i)
+            inks.append(markInk(chart, i));
+        for (int i = 0; i + 1 < 24; ++i)
+            QVERIFY2(inks.at(i).Bounds.isEmpty() || inks.at(i + 1).Bounds.isEmpty()
+                         || inks.at(i).Bounds.bottom() < inks.at(i + 1).Bounds.top(),
+                     qPrintable(QStringLiteral("rows %1 and %2").arg(i).arg(i + 1)));
+        if (height < 560)
+            return;
+        // The marks have the same form: each is written as fully as the
+        // first.
+        for (int i = 0; i < 24; ++i)
+            QVERIFY2(inks.at(i).Pixels >= inks.at(0).Pixels * 8 / 10,
+                     qPrintable(QStringLiteral("%1: %2 of %3 pixels")
+                                    .arg(chart.Bar(i).Mark)
+                                    .arg(inks.at(i).Pixels)
+                                    .arg(inks.at(0).Pixels)));
+    }
+
+    // The details of a competitor with many splits: the whole title, every
+    // split field, number and box seen at once, none over another, within
+    // a screen of 1366x768, also when the dialog was made small before.
+    void detailsShowEverySplit_data()
+    {
+        QTest::addColumn<int>("splits");
+        QTest::newRow("1") << 1;
+        QTest::newRow("5") << 5;
+        QTest::newRow("20") << 20;
+    }
+    void detailsShowEverySplit()
+    {
+        QFETCH(int, splits);
+        TTestFolders folders;
+        {
+            TfrmReplayInfo small(twentyLaps(1));
+            small.show();
+            small.resize(10, 10);
+        }
+        const TReplayItem item = twentyLaps(splits);
+        TfrmReplayInfo info(item);
+        info.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&info));
+        QCOMPARE(info.SplitTexts().size(), splits);
+        QCOMPARE(info.SplitTexts().last(), item.Splits.at(std::size_t(splits - 1)));
+        QList<QRect> places;
+        for (int i = 1; i <= splits; ++i) {
+            for (const QString &name : {QStringLiteral("edtSplit%1"), QStringLiteral("chkbxComputed%1"),
+                                        QStringLiteral("lblSplit%1")}) {
+                auto *widget = info.findChild<QWidget *>(name.arg(i));
+                QVERIFY2(widget, qPrintable(name.arg(i)));
+                const QRect place(widget->mapTo(&info, QPoint(0, 0)), widget->size());
+                // Whole: inside the dialog and not hidden behind a scrolled
+                // view.
+                QVERIFY2(info.rect().contains(place), qPrintable(name.arg(i)));
+                QCOMPARE(widget->visibleRegion().boundingRect(), widget->rect());
+                for (const QRect &other : places)
+                    QVERIFY2(!place.intersects(other), qPrintable(name.arg(i)));
+                places.append(place);
+            }
+        }
+        const auto *field = info.findChild<QLineEdit *>(QStringLiteral("edtSplit%1").arg(splits));
+        QVERIFY(field->width() >= field->fontMetrics().horizontalAdvance(field->text()));
+        QFont bold = info.font();
+        bold.setBold(true);
+        // The title beside an icon and three buttons of a title bar.
+        QVERIFY2(info.width() >= QFontMetrics(bold).horizontalAdvance(info.windowTitle()) + 100,
+                 qPrintable(QString::number(info.width())));
+        QVERIFY(info.width() <= 1366);
+        QVERIFY(info.height() <= 700);
     }
 
     // The printed page holds the title, the clock and both standings.
