@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <memory>
@@ -205,10 +206,25 @@ int AdjustedWeekNumber(int year, int month, int day);
 // unknown kind index.
 QString FrequencyAxisLabel(int kind, int firstYear, int from, int k);
 
+// A bar's value as its mark shows it: at most one decimal, a blank between
+// the thousands ("1 234", "0.3", "1 316.8").
+QString FrequencyValueText(double value);
+
+// How many of `count` bottom-axis labels to pass over: the axis writes every
+// step-th label from the first, and gives each written label an equal share
+// of its width, one share more than it writes. The smallest step whose
+// share holds `labelWidth` (the widest label with the room it needs around
+// it); when not even the first label has that room, only the first label.
+int FrequencyLabelStep(int count, double width, double labelWidth);
+
+// The labels an axis writes with that step: label k when k is a multiple of
+// step, the others empty.
+QStringList FrequencyShownLabels(const QStringList &labels, int step);
+
 // The 16 series colours as 0xRRGGBB, shared by the charts of the program.
 inline constexpr std::array<unsigned, 16> SeriesPalette = {
-    0x0000FF, 0xFF0000, 0x008000, 0x00FFFF, 0xFFFF00, 0x000000, 0xFFFFFF, 0x808080,
-    0x00FF00, 0x000080, 0x800080, 0x008080, 0x800000, 0x808000, 0x808080, 0xFF00FF,
+    0x0000FF, 0xFF0000, 0x008000, 0x00FFFF, 0xFFFF00, 0x000000, 0xFF8000, 0x808080,
+    0x00FF00, 0x000080, 0x800080, 0x008080, 0x800000, 0x808000, 0xA0522D, 0xFF00FF,
 };
 // The palette index of series i, or -1 when the series keeps the chart's
 // default colour (from the 17th series on).
