@@ -3,10 +3,8 @@
 #include "foundation/Exceptions.h"
 #include "foundation/PGUtils.h"
 
-#include <QDateTime>
+#include <QDate>
 #include <QHash>
-#include <QTime>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>
@@ -108,12 +106,6 @@ QString writeValue(VT type, double value)
     return Str::FormatFixed(2, value);
 }
 
-const QDateTime &durationBase()
-{
-    static const QDateTime base(QDate(2000, 1, 1), QTime(0, 0));
-    return base;
-}
-
 // The chart number of a cell by its type; fault for a text quantity.
 double pointValue(VT type, const QString &text, const char *textFault)
 {
@@ -129,28 +121,158 @@ double pointValue(VT type, const QString &text, const char *textFault)
         return Num::StrToFloat(text);
     }
 }
+
+// 1 January 1970, day 0 of the chart's dates.
+constexpr qint64 unixDay = 2440588;
+
+QDate dateOfValue(double value)
+{
+    const double day = std::floor(value + 0.5);
+    if (!(std::abs(day) < 1.0e8))
+        return QDate();
+    return QDate::fromJulianDay(qint64(day) + unixDay);
+}
+
+// How an axis counts: in plain numbers, in days, or in minutes.
+enum class Scale { Number, Date, Duration };
+
+Scale scaleOf(const TActivityColumn &quantity)
+{
+    if (quantity.ValueType == VT::vtDate)
+        return Scale::Date;
+    return isDuration(quantity.ValueType) ? Scale::Duration : Scale::Number;
+}
+
+// A mark on a multiple of a step counts though its division misses by a
+// rounding error.
+constexpr double stepSlack = 1e-7;
+
+// The steps of durations, in minutes, up to half a day; then 1, 2 and 5
+// times a power of ten days.
+constexpr double durationSteps[] = {1.0 / 60, 2.0 / 60, 5.0 / 60, 10.0 / 60, 15.0 / 60, 30.0 / 60, 1, 2, 5, 10, 15, 30,
+                                    60, 120, 180, 360, 720};
+constexpr int durationStepCount = int(std::size(durationSteps));
+constexpr double oneTwoFive[] = {1, 2, 5};
+
+// Step i of a number or duration axis; the steps grow with i. A number's
+// steps start at the smallest its format shows (one unit without decimals).
+double stepOf(const TActivityColumn &quantity, Scale scale, int i)
+{
+    if (scale == Scale::Duration) {
+        if (i < durationStepCount)
+            return durationSteps[i];
+        const int j = i - durationStepCount;
+        return 1440.0 * oneTwoFive[j % 3] * std::pow(10.0, j / 3);
+    }
+    const int decimals = FormatDecimals(quantity.Format);
+    return oneTwoFive[i % 3] * std::pow(10.0, i / 3 - decimals);
+}
+
+// The first step worth trying for a span: the one a power of ten below
+// what the span needs, so that a large span does not walk every step.
+int firstStepIndex(const TActivityColumn &quantity, Scale scale, double span, int most)
+{
+    if (scale == Scale::Duration || !(span > 0.0))
+        return 0;
+    const int decimals = FormatDecimals(quantity.Format);
+    const int power = int(std::floor(std::log10(span / most))) - 1;
+    return std::max(0, (power + decimals) * 3);
+}
+
+// The steps of a date axis: whole days, weeks from Monday, months from
+// their first day, years from 1 January.
+struct TDateStep
+{
+    enum class Unit { Day, Week, Month, Year } Kind;
+    int Count;
+    double Days; // about
+};
+
+QList<TDateStep> dateSteps(double span, int most)
+{
+    using U = TDateStep::Unit;
+    QList<TDateStep> steps{{U::Day, 1, 1}, {U::Day, 2, 2}, {U::Week, 1, 7}, {U::Week, 2, 14}, {U::Month, 1, 30.4},
+                           {U::Month, 2, 60.9}, {U::Month, 3, 91.3}, {U::Month, 6, 182.6}};
+    for (double years = 1; years < 1.0e4; years *= 10)
+        for (const double n : oneTwoFive)
+            steps.append({U::Year, int(years * n), 365.25 * years * n});
+    // A step whose marks would clearly be too many is not counted out.
+    QList<TDateStep> worth;
+    for (const TDateStep &step : steps)
+        if (span / step.Days <= most + 2)
+            worth.append(step);
+    return worth;
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+// The days (chart numbers) of the marks of a step from min to max; stops
+// after more than `most`.
+QList<qint64> dateTicks(const TDateStep &step, double min, double max, int most)
+{
+    using U = TDateStep::Unit;
+    QList<qint64> days;
+    const qint64 first = qint64(std::ceil(min - stepSlack));
+    const qint64 last = qint64(std::floor(max + stepSlack));
+    if (last < first)
+        return days;
+    switch (step.Kind) {
+    case U::Day:
+    case U::Week: {
+        // Day 4 is Monday 5 January 1970.
+        const qint64 period = step.Kind == U::Day ? step.Count : 7 * step.Count;
+        const qint64 anchor = step.Kind == U::Day ? 0 : 4;
+        for (qint64 d = anchor + (floorDiv(first - anchor - 1, period) + 1) * period; d <= last; d += period) {
+            days.append(d);
+            if (days.size() > most)
+                break;
+        }
+        break;
+    }
+    case U::Month:
+    case U::Year: {
+        const QDate from = QDate::fromJulianDay(first + unixDay);
+        const int months = step.Kind == U::Month ? step.Count : 12 * step.Count;
+        // Months counted from January of year 0, so that every n-th month
+        // or year is the same whatever the range.
+        qint64 index = qint64(from.year()) * 12 + from.month() - 1;
+        if (from.day() != 1)
+            ++index;
+        index = (floorDiv(index - 1, months) + 1) * months;
+        for (;; index += months) {
+            const QDate date(int(floorDiv(index, 12)), int(index - floorDiv(index, 12) * 12) + 1, 1);
+            const qint64 d = date.toJulianDay() - unixDay;
+            if (!date.isValid() || d > last)
+                break;
+            days.append(d);
+            if (days.size() > most)
+                break;
+        }
+        break;
+    }
+    }
+    return days;
+}
 } // namespace
 
 double GraphDateValue(const QDate &date)
 {
-    // Noon UTC: the same date in the local time of every zone within twelve
-    // hours of UTC, without asking the time zone for each of 20,000 points.
-    constexpr qint64 dayMs = 86400000;
-    return double((date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * dayMs + dayMs / 2);
+    return double(date.toJulianDay() - unixDay);
 }
 
 double GraphDurationValue(const QString &duration)
 {
     // Minutes and seconds as the cell writes them; a third decimal (an
-    // interpolated half second) is dropped.
+    // interpolated tenth of a second) is dropped.
     const double value = Num::StrToFloat(duration);
-    const double hours = std::trunc(value / 60.0);
-    const double minutes = std::trunc(value - hours * 60.0);
-    const double seconds = std::trunc((value - hours * 60.0 - minutes + 0.0005) * 100.0);
-    if (value < 0.0 || hours >= 24.0)
-        throw EConvertError(QStringLiteral("'%1' is not a valid time").arg(duration));
-    const QTime time(int(hours), int(minutes), int(std::min(seconds, 59.0)));
-    return double(durationBase().toMSecsSinceEpoch() + time.msecsSinceStartOfDay());
+    if (!(value >= 0.0) || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("'%1' är ingen tid").arg(duration));
+    const double minutes = std::trunc(value);
+    const double seconds = std::trunc((value - minutes + 0.0005) * 100.0);
+    return minutes + std::min(seconds, 59.0) / 60.0;
 }
 
 int FormatDecimals(const QString &format)
@@ -161,17 +283,115 @@ int FormatDecimals(const QString &format)
 
 QString GraphValueText(const TActivityColumn &entry, double value)
 {
+    if (!std::isfinite(value))
+        return QString();
     switch (entry.ValueType) {
     case VT::vtTime:
     case VT::vtPace: {
-        const qint64 msecs = qint64(std::llround(value)) - durationBase().toMSecsSinceEpoch();
-        const QTime time = QTime::fromMSecsSinceStartOfDay(int(std::clamp<qint64>(msecs, 0, 86399999)));
-        return time.toString(entry.ValueType == VT::vtTime ? QStringLiteral("h:mm:ss") : QStringLiteral("mm:ss"));
+        // Whole seconds, the hours (or the minutes per km) counting on.
+        const double rounded = std::round(std::abs(value) * 60.0);
+        if (rounded > 9.0e15)
+            return QString();
+        const qint64 seconds = qint64(rounded);
+        const QString sign = value < 0.0 && seconds > 0 ? QStringLiteral("-") : QString();
+        const QString ss = QStringLiteral("%1").arg(seconds % 60, 2, 10, QLatin1Char('0'));
+        if (entry.ValueType == VT::vtPace)
+            return sign + QStringLiteral("%1:").arg(seconds / 60, 2, 10, QLatin1Char('0')) + ss;
+        return sign + QStringLiteral("%1:%2:").arg(seconds / 3600).arg(seconds / 60 % 60, 2, 10, QLatin1Char('0')) + ss;
     }
-    case VT::vtDate:
-        return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(value)), Qt::UTC).date().toString(QStringLiteral("yyyy-MM-dd"));
+    case VT::vtDate: {
+        const QDate date = dateOfValue(value);
+        return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    }
     default:
         return Str::FormatFixed(FormatDecimals(entry.Format), value);
+    }
+}
+
+QString GraphUndrawableText(int count)
+{
+    if (count <= 0)
+        return QString();
+    return Str::CountText(count, QStringLiteral("värde#\\n# kunde inte ritas"));
+}
+
+std::optional<TGraphRange> GraphSpan(const QList<QList<QPointF>> &series, Qt::Orientation orientation)
+{
+    std::optional<TGraphRange> span;
+    for (const QList<QPointF> &points : series) {
+        for (const QPointF &point : points) {
+            const double v = orientation == Qt::Horizontal ? point.x() : point.y();
+            if (!span)
+                span = TGraphRange{v, v};
+            span->Min = std::min(span->Min, v);
+            span->Max = std::max(span->Max, v);
+        }
+    }
+    return span;
+}
+
+TGraphRange GraphAxisRange(const TActivityColumn &quantity, double low, double high, int maxTicks)
+{
+    if (!std::isfinite(low) || !std::isfinite(high))
+        return {0.0, 1.0};
+    if (low > high)
+        std::swap(low, high);
+    const Scale scale = scaleOf(quantity);
+    const bool nonNegative = low >= 0.0;
+    if (high - low <= 1e-9 * std::max(1.0, std::abs(high))) {
+        // One value: a unit either side (a day, a minute, one).
+        low -= 1.0;
+        high += 1.0;
+    }
+    double pad = (high - low) * 0.04;
+    if (scale == Scale::Date)
+        pad = std::max(pad, 0.5);
+    low -= pad;
+    high += pad;
+    if (nonNegative)
+        low = std::max(low, 0.0);
+    if (scale == Scale::Date)
+        return {low, high};
+    // Out to the marks of the step, so both ends are labelled.
+    const int most = std::max(2, maxTicks);
+    for (int i = firstStepIndex(quantity, scale, high - low, most);; ++i) {
+        const double step = stepOf(quantity, scale, i);
+        const double first = std::floor(low / step + stepSlack);
+        const double last = std::ceil(high / step - stepSlack);
+        if (last - first + 1.0 <= most)
+            return {first * step, last * step};
+    }
+}
+
+QList<TGraphTick> GraphAxisTicks(const TActivityColumn &quantity, double min, double max, int maxTicks)
+{
+    QList<TGraphTick> ticks;
+    if (!std::isfinite(min) || !std::isfinite(max) || max < min)
+        return ticks;
+    const int most = std::max(1, maxTicks);
+    const Scale scale = scaleOf(quantity);
+    if (scale == Scale::Date) {
+        for (const TDateStep &step : dateSteps(max - min, most)) {
+            const QList<qint64> days = dateTicks(step, min, max, most);
+            if (days.size() > most)
+                continue;
+            for (const qint64 day : days)
+                ticks.append({double(day), GraphValueText(quantity, double(day))});
+            return ticks;
+        }
+        return ticks;
+    }
+    for (int i = firstStepIndex(quantity, scale, max - min, most);; ++i) {
+        const double step = stepOf(quantity, scale, i);
+        const double first = std::ceil(min / step - stepSlack);
+        const double last = std::floor(max / step + stepSlack);
+        if (last - first + 1.0 > most)
+            continue;
+        // Counted by marks, not by adding to a multiple that may be too
+        // large to grow by one.
+        for (int n = 0; first + n <= last; ++n)
+            ticks.append({(first + n) * step, GraphValueText(quantity, (first + n) * step)});
+        return ticks;
     }
 }
 
@@ -205,6 +425,8 @@ void TGraphs::Load(const TGraphTable &table)
         fault("Graph 03");
     m_raw = table;
     m_interpolated = table;
+    m_rawRow.resize(table.RowCount());
+    std::iota(m_rawRow.begin(), m_rawRow.end(), 0);
     m_xCandidates.clear();
     m_xIds.clear();
     m_yUnits.clear();
@@ -274,6 +496,7 @@ void TGraphs::Interpolate()
     QList<int> order(rows);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&days](int a, int b) { return days[a] < days[b]; });
+    m_rawRow = order;
     QList<qint64> x(rows);
     for (int r = 0; r < rows; ++r)
         x[r] = days[order[r]];
@@ -337,12 +560,12 @@ QString TGraphs::Cell(bool interpolated, int id, int row) const
     return table.Columns.at(column).at(row);
 }
 
-void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int xId) const
+void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int xId, int *undrawable) const
 {
     if (!m_catalogue)
         fault("Graph 03");
     const TGraphTable &table = interpolated ? m_interpolated : m_raw;
-    const int xColumn = ColumnOf(table, xId);
+    const int xColumn = ColumnOf(m_raw, xId);
     const int yColumn = ColumnOf(table, yId);
     if (xColumn < 0 || yColumn < 0)
         fault("Graphs 08");
@@ -352,10 +575,13 @@ void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int
         fault("Graphs 14");
     if (yType == VT::vtText)
         fault("Graphs 15");
-    const QStringList &xs = table.Columns.at(xColumn);
+    // The X values are always the rows' own: filled in, a distance or a
+    // duration would make up sessions that were never held.
+    const QStringList &xs = m_raw.Columns.at(xColumn);
     const QStringList &ys = table.Columns.at(yColumn);
     QList<QPointF> points;
-    points.reserve(xs.size());
+    points.reserve(ys.size());
+    int left = 0;
     // A list holds many sessions of one day: each date is read once.
     QHash<QString, double> dates;
     const auto value = [&dates](VT type, const QString &text, const char *textFault) {
@@ -366,15 +592,28 @@ void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int
             known = dates.insert(text, pointValue(type, text, textFault));
         return *known;
     };
-    for (qsizetype r = 0; r < xs.size(); ++r) {
-        const QString &xText = xs.at(r);
+    for (qsizetype r = 0; r < ys.size(); ++r) {
+        const QString &xText = xs.at(interpolated ? m_rawRow.at(r) : r);
         const QString &yText = ys.at(r);
         if (isBlank(xText) || isBlank(yText))
             continue;
-        points.append(QPointF(value(xType, xText, "Graphs 14"), value(yType, yText, "Graphs 15")));
+        try {
+            const QPointF point(value(xType, xText, "Graphs 14"), value(yType, yText, "Graphs 15"));
+            if (std::isfinite(point.x()) && std::isfinite(point.y())) {
+                points.append(point);
+                continue;
+            }
+        } catch (const EException &) {
+            // Counted below: one value does not cost the graph.
+        }
+        ++left;
     }
-    // The list may stand in any order: a line is drawn along its x values.
-    std::stable_sort(points.begin(), points.end(), [](const QPointF &a, const QPointF &b) { return a.x() < b.x(); });
+    // The list may stand in any order: a line is drawn along its x values,
+    // the points of one x from the lowest up rather than back and forth.
+    std::sort(points.begin(), points.end(),
+              [](const QPointF &a, const QPointF &b) { return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y()); });
     if (series)
         *series = std::move(points);
+    if (undrawable)
+        *undrawable = left;
 }

@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The cells of a grid, column by column: column c shows the catalogue entry
 // Ids[c] and holds the data cells Columns[c] (every column as many).
 struct TGraphTable
@@ -53,11 +55,14 @@ public:
     bool HasData(int id) const;
 
     // The points (x, y) of every row where both quantities have a value,
-    // from the interpolated copy or the plain one, sorted by x (rows of the
-    // same x keep their order). Dates and durations become the numbers of
-    // GraphDateValue and GraphDurationValue. "Graphs 08" when the table
+    // sorted by x and, for the same x, by y. With `interpolated` the Y
+    // values come from the interpolated copy (filled over the dates) and the
+    // X values stay the rows' own, so no point is made up on an X quantity.
+    // Dates and durations become the numbers of GraphDateValue and
+    // GraphDurationValue. A cell that gives no finite number is left out
+    // and counted in `undrawable` (when given). "Graphs 08" when the table
     // shows no column of an id, "Graphs 14"/"15" for a text X/Y quantity.
-    void FillSeries(QList<QPointF> *series, bool interpolated, int yId, int xId) const;
+    void FillSeries(QList<QPointF> *series, bool interpolated, int yId, int xId, int *undrawable = nullptr) const;
 
     // A cell of the plain copy (the table's row order) or of the
     // interpolated copy (date order); empty outside the table.
@@ -72,28 +77,72 @@ private:
     TActivityColumns *m_catalogue = nullptr;
     TGraphTable m_raw;
     TGraphTable m_interpolated;
+    // Row r of the interpolated copy is row m_rawRow[r] of the plain one.
+    QList<int> m_rawRow;
     QStringList m_xCandidates;
     QList<int> m_xIds;
     QStringList m_yUnits;
     QList<int> m_withData;
 };
 
-// The chart numbers of dates and durations, in milliseconds since the
-// epoch as date-time axes take them: a date is its noon UTC (the same date
-// in local time), a duration the time of day it reaches from local midnight
-// of 1 January 2000.
+// The chart numbers of dates and durations: a date counts its days from
+// 1 January 1970, a duration its minutes (the seconds as sixtieths, an
+// interpolated tenth of a second dropped), on past any hour or day.
 double GraphDateValue(const QDate &date);
-// A duration text (minutes.seconds) as the time of day; 24 hours or more is
-// no time of day and raises EConvertError.
+// The minutes of a duration text (minutes.seconds); EConvertError for a
+// text that is no duration.
 double GraphDurationValue(const QString &duration);
 
 // The text of a value of a quantity as the axes and the point labels show
-// it: durations as "h:nn:ss" (minutes per km as "nn:ss"), dates as
-// "yyyy-mm-dd", other numbers with as many decimals as the entry's format
-// has after its point.
+// it: durations as "h:mm:ss" (minutes per km as "mm:ss"), the hours and
+// minutes counting on past a day and an hour, dates as "yyyy-mm-dd", other
+// numbers with as many decimals as the entry's format has after its point.
+// Empty for a value that is no finite number.
 QString GraphValueText(const TActivityColumn &entry, double value);
 // The decimals of a number format such as "##0.00" (2) or "###0" (0).
 int FormatDecimals(const QString &format);
+
+// The status of a graph that left values out: "1 värde kunde inte ritas",
+// "3 värden kunde inte ritas"; empty for none.
+QString GraphUndrawableText(int count);
+
+// The stretch of chart numbers an axis shows.
+struct TGraphRange
+{
+    double Min = 0.0;
+    double Max = 0.0;
+};
+
+// A labelled mark of an axis: its chart number and its text.
+struct TGraphTick
+{
+    double Value = 0.0;
+    QString Text;
+
+    bool operator==(const TGraphTick &other) const = default;
+};
+
+// The lowest and highest x (Qt::Horizontal) or y (Qt::Vertical) of every
+// point of all the series; nothing when they have no points.
+std::optional<TGraphRange> GraphSpan(const QList<QList<QPointF>> &series, Qt::Orientation orientation);
+
+// The range an axis of the quantity shows for values from `low` to `high`
+// (every series on the axis): a little wider, so that no point sits on the
+// frame; a range without length widened around its value by a unit (one,
+// one minute, one day); never below zero for values that are not. Numbers
+// and durations end on marks of the step GraphAxisTicks takes for
+// `maxTicks`, dates where the widening ends.
+TGraphRange GraphAxisRange(const TActivityColumn &quantity, double low, double high, int maxTicks);
+
+// At most `maxTicks` marks from `min` to `max` at the multiples of the
+// smallest step that keeps to that count, each labelled as GraphValueText
+// shows its value, so no two labels repeat and none stands off its value:
+// numbers at 1, 2 or 5 times a power of ten, never finer than the entry's
+// format shows; durations at whole seconds, minutes or hours (1, 2, 5, 10,
+// 15, 30 s or min, 1, 2, 3, 6, 12 h, then days); dates on whole days:
+// every day or second day, Mondays, every second Monday, the first of every
+// 1, 2, 3 or 6 months, 1 January of every 1, 2, 5, 10, ... years.
+QList<TGraphTick> GraphAxisTicks(const TActivityColumn &quantity, double min, double max, int maxTicks);
 
 // The average of each successive block of 4 points (1-4, 5-8, ...), placed
 // at the block's mean x; a last block of fewer than 4 points gives none.

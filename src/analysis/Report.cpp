@@ -55,28 +55,9 @@ QString oneLine(const QString &caption)
 // How an axis shows the values of an entry; fault for a text entry.
 TReportChart::TAxisStyle axisStyle(const TActivityColumn &entry, const QString &title, const char *fault)
 {
-    TReportChart::TAxisStyle style;
-    style.Title = title;
-    switch (entry.ValueType) {
-    case VT::vtTime:
-        style.DateTime = true;
-        style.DateTimeFormat = QStringLiteral("h:mm:ss");
-        break;
-    case VT::vtPace:
-        style.DateTime = true;
-        style.DateTimeFormat = QStringLiteral("mm:ss");
-        break;
-    case VT::vtDate:
-        style.DateTime = true;
-        style.DateTimeFormat = QStringLiteral("yyyy-MM-dd");
-        break;
-    case VT::vtText:
+    if (entry.ValueType == VT::vtText)
         throw EUIError(QString::fromLatin1(fault));
-    default:
-        style.Decimals = FormatDecimals(entry.Format);
-        break;
-    }
-    return style;
+    return TReportChart::TAxisStyle{title, entry};
 }
 } // namespace
 
@@ -429,6 +410,7 @@ void TfrmReport::Plot(int xId, const QString &yUnit, const QList<int> &yIds)
     m_chrtReport->ResetZoom();
     m_chrtReport->Clear();
     m_lblPointsInGraphValue->clear();
+    SetStatus(1, QString());
 
     m_xEntry = catalogue.GetById(xId);
     m_yEntry = TActivityColumn();
@@ -443,12 +425,15 @@ void TfrmReport::Plot(int xId, const QString &yUnit, const QList<int> &yIds)
     m_chrtReport->SetAxes(axisStyle(m_xEntry, oneLine(m_xEntry.Caption), "Charts 01"), axisStyle(m_yEntry, yUnit, "Charts 02"));
 
     const bool labels = m_chkbxPointLabels->isChecked();
+    int undrawable = 0;
     for (int n = 0; n < yIds.size(); ++n) {
         const TActivityColumn entry = catalogue.GetById(yIds.at(n));
         if (entry.ValueType == VT::vtText)
             throw EUIError(QStringLiteral("Charts 04"));
         QList<QPointF> points;
-        m_graphs.FillSeries(&points, m_chkbxInterpolatedValues->isChecked(), entry.Id, xId);
+        int left = 0;
+        m_graphs.FillSeries(&points, m_chkbxInterpolatedValues->isChecked(), entry.Id, xId, &left);
+        undrawable += left;
         m_chrtReport->AddSeries(entry.Heading, n < 15 ? SeriesPaletteIndex(n) : -1, points, labels);
     }
 
@@ -468,6 +453,7 @@ void TfrmReport::Plot(int xId, const QString &yUnit, const QList<int> &yIds)
     if (yIds.size() == 1)
         m_lblPointsInGraphValue->setText(QString::number(firstPoints));
     m_chrtReport->Finish();
+    SetStatus(1, GraphUndrawableText(undrawable));
 }
 
 TActivityColumn TfrmReport::LabelEntry() const

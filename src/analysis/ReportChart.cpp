@@ -3,9 +3,8 @@
 #include "analysis/Frequencies.h"
 #include "analysis/Graphs.h"
 
+#include <QCategoryAxis>
 #include <QChart>
-#include <QDate>
-#include <QDateTimeAxis>
 #include <QFontMetrics>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -19,12 +18,31 @@ namespace
 {
 const QColor averageRed(0xFF, 0x00, 0x00);
 constexpr qreal markerSize = 4.0;
+
+// Replaces the marks of an axis, each labelled at its value.
+void setMarks(QCategoryAxis *axis, QList<TGraphTick> &shown, const QList<TGraphTick> &ticks)
+{
+    if (ticks == shown)
+        return;
+    for (const QString &label : axis->categoriesLabels())
+        axis->remove(label);
+    shown.clear();
+    if (ticks.isEmpty())
+        return;
+    // The first category ends where it starts, so that its label stands
+    // on the first mark too.
+    axis->setStartValue(ticks.first().Value);
+    for (const TGraphTick &tick : ticks)
+        axis->append(tick.Text, tick.Value);
+    shown = ticks;
+}
 }
 
 TReportChart::TReportChart(QWidget *parent) : TChartView(QStringLiteral("chrtReport"), parent)
 {
     // Under the chart, so that the dates of the bottom axis get the width.
     chart()->legend()->setAlignment(Qt::AlignBottom);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { UpdateTicks(); });
 }
 
 TReportChart::~TReportChart() = default;
@@ -42,50 +60,82 @@ void TReportChart::Clear()
     }
     m_bottom = nullptr;
     m_left = nullptr;
+    m_bottomTicks.clear();
+    m_leftTicks.clear();
 }
 
-QAbstractAxis *TReportChart::MakeAxis(const TAxisStyle &style)
+QCategoryAxis *TReportChart::MakeAxis(const TAxisStyle &style)
 {
-    QAbstractAxis *axis = nullptr;
-    if (style.DateTime) {
-        auto *dates = new QDateTimeAxis;
-        dates->setFormat(style.DateTimeFormat);
-        dates->setTickCount(6);
-        axis = dates;
-    } else {
-        auto *values = new QValueAxis;
-        values->setLabelFormat(QStringLiteral("%.") + QString::number(style.Decimals) + QStringLiteral("f"));
-        axis = values;
-    }
+    // Marks at values the graphs choose, labelled by the graphs' texts:
+    // a value axis would label its even divisions in a printf format, which
+    // repeats labels and has no durations past a day.
+    auto *axis = new QCategoryAxis;
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setTitleText(style.Title);
+    connect(axis, &QValueAxis::rangeChanged, this, [this] { UpdateTicks(); });
     return axis;
-}
-
-// As many dates on the bottom axis as fit whole beside each other.
-void TReportChart::FitDateTicks()
-{
-    auto *dates = qobject_cast<QDateTimeAxis *>(m_bottom);
-    if (!dates)
-        return;
-    const QFontMetrics metrics(dates->labelsFont());
-    const int label = metrics.horizontalAdvance(QDate(2000, 12, 28).toString(dates->format())) + 16;
-    const int plot = int(chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() * 0.8);
-    dates->setTickCount(std::clamp(plot / std::max(1, label), 2, 6));
-}
-
-void TReportChart::resizeEvent(QResizeEvent *event)
-{
-    TChartView::resizeEvent(event);
-    FitDateTicks();
 }
 
 void TReportChart::SetAxes(const TAxisStyle &bottom, const TAxisStyle &left)
 {
+    m_bottomStyle = bottom;
+    m_leftStyle = left;
     m_bottom = MakeAxis(bottom);
     m_left = MakeAxis(left);
     chart()->addAxis(m_bottom, Qt::AlignBottom);
     chart()->addAxis(m_left, Qt::AlignLeft);
-    FitDateTicks();
+}
+
+int TReportChart::MostTicks(Qt::Orientation orientation, double low, double high) const
+{
+    const QCategoryAxis *axis = orientation == Qt::Horizontal ? m_bottom : m_left;
+    const QFontMetrics metrics(axis->labelsFont());
+    const QRectF plot = chart()->plotArea();
+    if (orientation == Qt::Vertical) {
+        const double room = plot.height() > 0 ? plot.height() : height() * 0.7;
+        return std::clamp(int(room / (metrics.height() * 2.5)), 2, 12);
+    }
+    const double room = plot.width() > 0 ? plot.width() : width() * 0.8;
+    const TActivityColumn &quantity = m_bottomStyle.Quantity;
+    const int label = std::max(metrics.horizontalAdvance(GraphValueText(quantity, low)),
+                               metrics.horizontalAdvance(GraphValueText(quantity, high)));
+    // The chart gives each label of n marks the width of the axis over
+    // n + 1, less its padding on both sides.
+    return std::clamp(int(room / (label + 14)) - 1, 2, 12);
+}
+
+void TReportChart::FitRanges()
+{
+    QList<QList<QPointF>> points;
+    for (QLineSeries *series : m_series)
+        points.append(series->points());
+    const auto fit = [this, &points](QCategoryAxis *axis, const TAxisStyle &style, Qt::Orientation orientation) {
+        if (!axis)
+            return;
+        const TGraphRange span = GraphSpan(points, orientation).value_or(TGraphRange{});
+        const TGraphRange range = GraphAxisRange(style.Quantity, span.Min, span.Max, MostTicks(orientation, span.Min, span.Max));
+        axis->setRange(range.Min, range.Max);
+    };
+    fit(m_bottom, m_bottomStyle, Qt::Horizontal);
+    fit(m_left, m_leftStyle, Qt::Vertical);
+    UpdateTicks();
+}
+
+void TReportChart::UpdateTicks()
+{
+    // Setting the marks lays the chart out again, which asks again.
+    if (m_updatingTicks)
+        return;
+    m_updatingTicks = true;
+    if (m_bottom)
+        setMarks(m_bottom, m_bottomTicks,
+                 GraphAxisTicks(m_bottomStyle.Quantity, m_bottom->min(), m_bottom->max(),
+                                MostTicks(Qt::Horizontal, m_bottom->min(), m_bottom->max())));
+    if (m_left)
+        setMarks(m_left, m_leftTicks,
+                 GraphAxisTicks(m_leftStyle.Quantity, m_left->min(), m_left->max(),
+                                MostTicks(Qt::Vertical, m_left->min(), m_left->max())));
+    m_updatingTicks = false;
 }
 
 int TReportChart::AddSeries(const QString &title, int paletteIndex, const QList<QPointF> &points, bool labels)
@@ -137,6 +187,7 @@ void TReportChart::Finish()
         for (QLegendMarker *marker : chart()->legend()->markers(series))
             marker->setVisible(false);
     }
+    FitRanges();
     viewport()->update();
 }
 
@@ -213,13 +264,9 @@ QStringList TReportChart::LegendTitles() const
 
 namespace
 {
-QPointF rangeOf(const QAbstractAxis *axis)
+QPointF rangeOf(const QCategoryAxis *axis)
 {
-    if (const auto *values = qobject_cast<const QValueAxis *>(axis))
-        return {values->min(), values->max()};
-    if (const auto *dates = qobject_cast<const QDateTimeAxis *>(axis))
-        return {double(dates->min().toMSecsSinceEpoch()), double(dates->max().toMSecsSinceEpoch())};
-    return {};
+    return axis ? QPointF(axis->min(), axis->max()) : QPointF();
 }
 }
 
@@ -245,7 +292,7 @@ QString TReportChart::LeftTitle() const
 
 bool TReportChart::BottomIsDateTime() const
 {
-    return qobject_cast<const QDateTimeAxis *>(m_bottom) != nullptr;
+    return m_bottom && m_bottomStyle.Quantity.ValueType == TColumnValueType::vtDate;
 }
 
 void TReportChart::ZoomTo(const QRectF &plotRectangle)

@@ -2,12 +2,14 @@
 
 // The report window's chart on Qt Charts: line series with point markers,
 // value labels whose texts the window supplies, a red block-average series
-// computed from the first series, numeric or date-time axes with titles and
-// formats, a legend, zoom by dragging and reset by double click, the mouse
-// position in axis values, and the printed page of the chart under a title
-// through the page engine.
+// computed from the first series, two axes with titles whose ranges take in
+// every series and whose marks and texts come from the graphs' own rules
+// (GraphAxisRange, GraphAxisTicks), a legend, zoom by dragging and reset by
+// double click, the mouse position in axis values, and the printed page of
+// the chart under a title through the page engine.
 
 #include "analysis/ChartWindow.h"
+#include "analysis/Graphs.h"
 
 #include <QImage>
 #include <QList>
@@ -15,7 +17,7 @@
 
 #include <functional>
 
-class QAbstractAxis;
+class QCategoryAxis;
 class QLineSeries;
 
 class TReportChart : public TChartView
@@ -23,14 +25,12 @@ class TReportChart : public TChartView
     Q_OBJECT
 
 public:
-    // How an axis shows its values: numbers with a number of decimals, or
-    // date-times with a Qt date-time format ("yyyy-MM-dd", "h:mm:ss").
+    // An axis: its title and the quantity whose values it shows, whose type
+    // and format give the marks and their texts.
     struct TAxisStyle
     {
         QString Title;
-        bool DateTime = false;
-        int Decimals = 0;
-        QString DateTimeFormat;
+        TActivityColumn Quantity;
     };
 
     explicit TReportChart(QWidget *parent = nullptr);
@@ -46,7 +46,7 @@ public:
     // labelled.
     int AddComputedSeries(const QString &title, const QList<QPointF> &points);
     // After the series: every series without points leaves the legend and
-    // is not drawn.
+    // is not drawn; each axis is ranged over the points of every series.
     void Finish();
 
     // Value labels and markers of every series that is not computed, drawn
@@ -73,6 +73,9 @@ public:
     // The visible range of the bottom and left axes as chart numbers.
     QPointF BottomRange() const;
     QPointF LeftRange() const;
+    // The labelled marks of the bottom and left axes as they are drawn.
+    QList<TGraphTick> BottomTicks() const { return m_bottomTicks; }
+    QList<TGraphTick> LeftTicks() const { return m_leftTicks; }
     QString BottomTitle() const;
     QString LeftTitle() const;
     bool BottomIsDateTime() const;
@@ -88,17 +91,24 @@ signals:
 protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void drawForeground(QPainter *painter, const QRectF &rect) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QAbstractAxis *MakeAxis(const TAxisStyle &style);
-    void FitDateTicks();
+    QCategoryAxis *MakeAxis(const TAxisStyle &style);
+    void FitRanges();
+    // The marks of both axes for their ranges and the room the plot has.
+    void UpdateTicks();
+    int MostTicks(Qt::Orientation orientation, double low, double high) const;
     void ApplyMarkers();
 
     QList<QLineSeries *> m_series;
     QList<bool> m_computed;
-    QAbstractAxis *m_bottom = nullptr;
-    QAbstractAxis *m_left = nullptr;
+    QCategoryAxis *m_bottom = nullptr;
+    QCategoryAxis *m_left = nullptr;
+    TAxisStyle m_bottomStyle;
+    TAxisStyle m_leftStyle;
+    QList<TGraphTick> m_bottomTicks;
+    QList<TGraphTick> m_leftTicks;
+    bool m_updatingTicks = false;
     bool m_labels = false;
     std::function<QString(double)> m_labelText;
 };

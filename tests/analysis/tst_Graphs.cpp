@@ -13,6 +13,8 @@
 #include <QDateTime>
 #include <QtTest>
 
+#include <cmath>
+
 namespace
 {
 int id(TColumnKind kind)
@@ -148,18 +150,177 @@ private slots:
     {
         TGraphs graphs;
         graphs.SetCatalogue(&m_catalogue);
-        graphs.Load(table({"2004-03-01", "2004-03-02", "2004-03-03", "2004-03-04"},
-                          {{TColumnKind::cDistance, {"10", "5", "", "7.5"}},
-                           {TColumnKind::cCalorie, {"700", "350", "400", "520"}},
-                           {TColumnKind::cTime, {"50.00", "24.30", "30.00", "36.15"}}}));
+        graphs.Load(table({"2004-03-01", "2004-03-02", "2004-03-03", "2004-03-04", "2004-03-05", "2004-03-06"},
+                          {{TColumnKind::cDistance, {"10", "5", "", "7.5", "10", "10"}},
+                           {TColumnKind::cCalorie, {"700", "350", "400", "520", "650", "720"}},
+                           {TColumnKind::cTime, {"50.00", "24.30", "30.00", "36.15", "48.00", "51.10"}}}));
         QList<QPointF> points;
         graphs.FillSeries(&points, false, id(TColumnKind::cCalorie), id(TColumnKind::cDistance));
-        QCOMPARE(xs(points), (QList<double>{5, 7.5, 10}));
-        QCOMPARE(ys(points), (QList<double>{350, 520, 700}));
-        // A duration is the time of day it reaches.
+        QCOMPARE(xs(points), (QList<double>{5, 7.5, 10, 10, 10}));
+        // The sessions of one distance are joined from the lowest value up,
+        // not back and forth in the order of their dates.
+        QCOMPARE(ys(points), (QList<double>{350, 520, 650, 700, 720}));
+        // A duration counts its minutes.
         graphs.FillSeries(&points, false, id(TColumnKind::cCalorie), id(TColumnKind::cTime));
-        QCOMPARE(ys(points), (QList<double>{350, 400, 520, 700}));
-        QCOMPARE(xs(points).first() - GraphDurationValue(QStringLiteral("0.00")), (24 * 60 + 30) * 1000.0);
+        QCOMPARE(ys(points), (QList<double>{350, 400, 520, 650, 700, 720}));
+        const double minute = GraphDurationValue(QStringLiteral("1.00")) - GraphDurationValue(QStringLiteral("0.00"));
+        QCOMPARE(xs(points).first() - GraphDurationValue(QStringLiteral("0.00")), 24.5 * minute);
+    }
+
+    // Interpolation fills the Y quantity over the dates; the X quantity
+    // keeps the values the sessions have. Two runs between weighings give
+    // two points of speed over distance, and the weight of each run's day.
+    void interpolationKeepsTheXValues()
+    {
+        TGraphs graphs;
+        graphs.SetCatalogue(&m_catalogue);
+        graphs.Load(table({"2004-03-05", "2004-03-04", "2004-03-03", "2004-03-02", "2004-03-01"},
+                          {{TColumnKind::cDistance, {"", "10", "", "5", ""}},
+                           {TColumnKind::cSpeed, {"", "14.00", "", "12.00", ""}},
+                           {TColumnKind::cWeight, {"66.0", "", "", "", "70.0"}}}));
+        QList<QPointF> points;
+        graphs.FillSeries(&points, true, id(TColumnKind::cSpeed), id(TColumnKind::cDistance));
+        QCOMPARE(points, (QList<QPointF>{{5, 12}, {10, 14}}));
+        graphs.FillSeries(&points, true, id(TColumnKind::cWeight), id(TColumnKind::cDistance));
+        QCOMPARE(points, (QList<QPointF>{{5, 69}, {10, 67}}));
+        // Over the date every session of the period has its weight.
+        graphs.FillSeries(&points, true, id(TColumnKind::cWeight), id(TColumnKind::cDate));
+        QCOMPARE(ys(points), (QList<double>{70, 69, 68, 67, 66}));
+        graphs.FillSeries(&points, false, id(TColumnKind::cWeight), id(TColumnKind::cDistance));
+        QVERIFY(points.isEmpty());
+    }
+
+    // A cell that gives no number for its quantity costs the graph that
+    // point only: it is left out and counted (here the catalogue has come
+    // to read the weights as dates after the list was copied).
+    void undrawableValuesAreLeftOut()
+    {
+        TGraphs graphs;
+        graphs.SetCatalogue(&m_catalogue);
+        graphs.Load(table({"2004-03-01", "2004-03-02", "2004-03-03"},
+                          {{TColumnKind::cWeight, {"70.0", "71.0", "72.0"}},
+                           {TColumnKind::cRestPulse, {"50", "51", "52"}}}));
+        QList<QPointF> points;
+        int undrawable = -1;
+        graphs.FillSeries(&points, false, id(TColumnKind::cWeight), id(TColumnKind::cDate), &undrawable);
+        QCOMPARE(points.size(), 3);
+        QCOMPARE(undrawable, 0);
+
+        TActivityColumn weight = m_catalogue.FindByKind(TColumnKind::cWeight);
+        weight.ValueType = TColumnValueType::vtDate;
+        weight.Unit = QStringLiteral("Datum");
+        m_catalogue.Update(weight);
+        graphs.FillSeries(&points, false, id(TColumnKind::cRestPulse), id(TColumnKind::cWeight), &undrawable);
+        QVERIFY(points.isEmpty());
+        QCOMPARE(undrawable, 3);
+
+        QCOMPARE(GraphUndrawableText(0), QString());
+        QCOMPARE(GraphUndrawableText(1), QStringLiteral("1 värde kunde inte ritas"));
+        QCOMPARE(GraphUndrawableText(3), QStringLiteral("3 värden kunde inte ritas"));
+    }
+
+    // The range an axis shows for the values of all its series: a little
+    // wider than they are, a single value widened around it, out to marks
+    // of the step for numbers and durations, never below zero for values
+    // that are not.
+    void axisRange_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("low");
+        QTest::addColumn<double>("high");
+        QTest::addColumn<int>("maxTicks");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        const double day = GraphDateValue(QDate(2004, 3, 6));
+        QTest::newRow("rest pulses") << id(TColumnKind::cRestPulse) << 50.0 << 52.0 << 10 << 49.0 << 53.0;
+        QTest::newRow("one weight") << id(TColumnKind::cWeight) << 70.0 << 70.0 << 10 << 68.5 << 71.5;
+        QTest::newRow("one distance") << id(TColumnKind::cDistance) << 8.0 << 8.0 << 10 << 6.5 << 9.5;
+        QTest::newRow("one date") << id(TColumnKind::cDate) << day << day << 6 << day - 1.5 << day + 1.5;
+        QTest::newRow("distances from zero") << id(TColumnKind::cDistance) << 0.5 << 20.0 << 6 << 0.0 << 25.0;
+        QTest::newRow("temperatures below zero") << id(TColumnKind::cTemp) << -12.5 << 3.0 << 8 << -15.0 << 5.0;
+        QTest::newRow("durations") << id(TColumnKind::cTime) << 45.0 << 60.0 << 6 << 40.0 << 65.0;
+        QTest::newRow("a kilometre time of a day") << id(TColumnKind::cDistTime) << 4.5 << 1500.0 << 8 << 0.0 << 1800.0;
+    }
+
+    void axisRange()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, low);
+        QFETCH(double, high);
+        QFETCH(int, maxTicks);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        const TGraphRange range = GraphAxisRange(m_catalogue.GetById(kind), low, high, maxTicks);
+        QCOMPARE(range.Min, min);
+        QCOMPARE(range.Max, max);
+    }
+
+    // The marks of an axis: at most as many as there is room for, at the
+    // multiples of a step their labels show exactly, so that no label
+    // repeats and each stands at the value it reads.
+    void axisTicks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("maxTicks");
+        QTest::addColumn<QStringList>("texts");
+        const auto date = [](int year, int month, int day) { return GraphDateValue(QDate(year, month, day)); };
+        QTest::newRow("rest pulses 50 to 52") << id(TColumnKind::cRestPulse) << 49.0 << 53.0 << 10
+                                              << QStringList{"49", "50", "51", "52", "53"};
+        QTest::newRow("no finer than whole pulses") << id(TColumnKind::cRestPulse) << 0.0 << 2.0 << 10
+                                                    << QStringList{"0", "1", "2"};
+        QTest::newRow("pulses from rest to maximum") << id(TColumnKind::cRestPulse) << 38.0 << 197.0 << 9
+                                                     << QStringList{"40", "60", "80", "100", "120", "140", "160", "180"};
+        QTest::newRow("weights to two decimals") << id(TColumnKind::cWeight) << 68.9 << 71.1 << 10
+                                                 << QStringList{"69.00", "69.50", "70.00", "70.50", "71.00"};
+        QTest::newRow("durations") << id(TColumnKind::cTime) << 44.5 << 61.0 << 6
+                                   << QStringList{"0:45:00", "0:50:00", "0:55:00", "1:00:00"};
+        QTest::newRow("durations past a day") << id(TColumnKind::cTime) << 1400.0 << 1520.0 << 5
+                                              << QStringList{"23:30:00", "24:00:00", "24:30:00", "25:00:00"};
+        QTest::newRow("kilometre times past an hour") << id(TColumnKind::cDistTime) << 60.0 << 90.0 << 4
+                                                      << QStringList{"60:00", "70:00", "80:00", "90:00"};
+        QTest::newRow("seconds per kilometre") << id(TColumnKind::cDistTime) << 4.4 << 4.7 << 5
+                                               << QStringList{"04:25", "04:30", "04:35", "04:40"};
+        QTest::newRow("days") << id(TColumnKind::cDate) << date(2004, 3, 1) - 0.3 << date(2004, 3, 4) + 0.3 << 10
+                              << QStringList{"2004-03-01", "2004-03-02", "2004-03-03", "2004-03-04"};
+        QTest::newRow("Mondays") << id(TColumnKind::cDate) << date(2004, 3, 1) << date(2004, 4, 15) << 8
+                                 << QStringList{"2004-03-01", "2004-03-08", "2004-03-15", "2004-03-22", "2004-03-29",
+                                                "2004-04-05", "2004-04-12"};
+        QTest::newRow("every second month") << id(TColumnKind::cDate) << date(2004, 1, 15) << date(2004, 12, 20) << 6
+                                            << QStringList{"2004-03-01", "2004-05-01", "2004-07-01", "2004-09-01",
+                                                           "2004-11-01"};
+        QTest::newRow("every fifth year") << id(TColumnKind::cDate) << date(2004, 6, 1) << date(2024, 1, 1) << 6
+                                          << QStringList{"2005-01-01", "2010-01-01", "2015-01-01", "2020-01-01"};
+    }
+
+    void axisTicks()
+    {
+        QFETCH(int, kind);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(int, maxTicks);
+        QFETCH(QStringList, texts);
+        const TActivityColumn quantity = m_catalogue.GetById(kind);
+        const QList<TGraphTick> ticks = GraphAxisTicks(quantity, min, max, maxTicks);
+        QStringList shown;
+        for (const TGraphTick &tick : ticks) {
+            shown.append(tick.Text);
+            QVERIFY(tick.Value >= min && tick.Value <= max);
+            // The value the label reads, read back from the label.
+            double read = 0.0;
+            if (quantity.ValueType == TColumnValueType::vtDate) {
+                read = GraphDateValue(QDate::fromString(tick.Text, QStringLiteral("yyyy-MM-dd")));
+            } else if (quantity.ValueType == TColumnValueType::vtTime || quantity.ValueType == TColumnValueType::vtPace) {
+                for (const QString &part : tick.Text.split(QLatin1Char(':')))
+                    read = read * 60.0 + part.toDouble();
+                read /= 60.0;
+            } else {
+                read = tick.Text.toDouble();
+            }
+            QVERIFY2(std::abs(read - tick.Value) < 1e-9 * std::max(1.0, std::abs(read)), qPrintable(tick.Text));
+        }
+        QCOMPARE(shown, texts);
     }
 
     // A quantity is offered (as X, and its unit for Y) when its column holds
@@ -267,6 +428,11 @@ private slots:
         QTest::newRow("interpolated duration") << id(TColumnKind::cTime) << GraphDurationValue(QStringLiteral("45.599"))
                                                << "0:45:59";
         QTest::newRow("minutes per km") << id(TColumnKind::cDistTime) << GraphDurationValue(QStringLiteral("4.33")) << "04:33";
+        QTest::newRow("an hour per km") << id(TColumnKind::cDistTime) << GraphDurationValue(QStringLiteral("75.00")) << "75:00";
+        QTest::newRow("a day per km") << id(TColumnKind::cDistTime) << GraphDurationValue(QStringLiteral("1500.00"))
+                                      << "1500:00";
+        QTest::newRow("a day and an hour") << id(TColumnKind::cTime) << GraphDurationValue(QStringLiteral("1500.00"))
+                                           << "25:00:00";
         QTest::newRow("date") << id(TColumnKind::cDate) << GraphDateValue(QDate(2004, 3, 6)) << "2004-03-06";
         QTest::newRow("weight, two decimals") << id(TColumnKind::cWeight) << 69.5 << "69.50";
         QTest::newRow("pulse, whole") << id(TColumnKind::cRestPulse) << 51.6 << "52";
@@ -281,12 +447,34 @@ private slots:
         QCOMPARE(GraphValueText(m_catalogue.GetById(kind), value), text);
     }
 
-    // A duration of a day or more is no time of day.
-    void durationsOfADay()
+    // Durations count on past an hour and past a day: 60 minutes over
+    // 0.04 km is a kilometre time of 1500 minutes.
+    void durationsOfAnHourAndADay_data()
     {
-        QVERIFY_THROWS_EXCEPTION(EConvertError, GraphDurationValue(QStringLiteral("1440.00")));
-        QCOMPARE(GraphDurationValue(QStringLiteral("1439.59")) - GraphDurationValue(QStringLiteral("0")),
-                 (23 * 3600 + 59 * 60 + 59) * 1000.0);
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<double>("minutes");
+        QTest::newRow("under a minute") << "0.45" << 0.75;
+        QTest::newRow("an hour and a quarter") << "75.00" << 75.0;
+        QTest::newRow("the last second of a day") << "1439.59" << 1439.0 + 59.0 / 60.0;
+        QTest::newRow("a day") << "1440.00" << 1440.0;
+        QTest::newRow("25 hours") << "1500.00" << 1500.0;
+    }
+
+    void durationsOfAnHourAndADay()
+    {
+        QFETCH(QString, duration);
+        QFETCH(double, minutes);
+        const double zero = GraphDurationValue(QStringLiteral("0.00"));
+        const double minute = GraphDurationValue(QStringLiteral("1.00")) - zero;
+        QCOMPARE(GraphDurationValue(duration) - zero, minutes * minute);
+
+        TGraphs graphs;
+        graphs.SetCatalogue(&m_catalogue);
+        graphs.Load(table({"2004-03-01", "2004-03-02"}, {{TColumnKind::cDistTime, {"4.30", duration}}}));
+        QList<QPointF> points;
+        graphs.FillSeries(&points, false, id(TColumnKind::cDistTime), id(TColumnKind::cDate));
+        QCOMPARE(points.size(), 2);
+        QCOMPARE(points.last().y(), GraphDurationValue(duration));
     }
 
     // The twelve reports name their quantities by catalogue id; the names

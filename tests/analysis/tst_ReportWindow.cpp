@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
+
 namespace
 {
 // The main window's hidden grid: one column per catalogue entry, the data
@@ -186,6 +188,212 @@ private slots:
         window.SelectReport(calorieReport);
         QCOMPARE(chart.SeriesCount(), 0);
         QVERIFY(!window.UnitItems().contains(QStringLiteral("kcal")));
+    }
+
+    // Every series of a graph lies within both axes, not only the first:
+    // the pulses of the predefined report, the duration with its split
+    // times, an own report of the maximum and average pulse.
+    void everySeriesWithinTheAxes_data()
+    {
+        QTest::addColumn<int>("report"); // -1: the own page
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addColumn<int>("series");
+        QTest::newRow("pulses") << 7 << QString() << QList<int>() << 3;
+        QTest::newRow("times") << timesReport << QString() << QList<int>() << 5;
+        QTest::newRow("own report of two pulses") << -1 << QStringLiteral("puls") << QList<int>{1, 2} << 2;
+    }
+
+    void everySeriesWithinTheAxes()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, unit);
+        QFETCH(QList<int>, checked);
+        QFETCH(int, series);
+        TAppDiary diary;
+        TfrmReport window(diary.App());
+        window.show();
+        window.SetInterpolated(false);
+        TListGrid list(diary.App(), days(6));
+        list.Set(TColumnKind::cRestPulse, {"45", "52", "60", "48", "50", "55"});
+        list.Set(TColumnKind::cMaxpulse, {"178", "185", "190", "170", "182", "188"});
+        list.Set(TColumnKind::cAvgPulse, {"130", "150", "160", "142", "138", "155"});
+        list.Set(TColumnKind::cTime, {"45.00", "52.30", "60.00", "47.10", "50.00", "58.45"});
+        list.Set(TColumnKind::cLapTime1, {"10.05", "11.00", "12.30", "10.20", "10.40", "11.50"});
+        list.Set(TColumnKind::cLapTime2, {"20.10", "22.00", "25.00", "20.40", "21.20", "23.40"});
+        list.Set(TColumnKind::cLapTime3, {"30.15", "33.00", "37.30", "31.00", "32.00", "35.30"});
+        list.Set(TColumnKind::cLapTime4, {"40.20", "44.00", "50.00", "41.20", "42.40", "47.20"});
+        list.LoadInto(window);
+        if (report >= 0) {
+            window.SelectReport(report);
+        } else {
+            window.ShowOwnPage();
+            QVERIFY(window.SelectUnit(unit));
+            window.CheckY(checked);
+        }
+
+        const TReportChart &chart = *window.Chart();
+        QCOMPARE(chart.LegendTitles().size(), series);
+        const QPointF bottom = chart.BottomRange();
+        const QPointF left = chart.LeftRange();
+        for (int i = 0; i < chart.SeriesCount(); ++i) {
+            for (const QPointF &point : chart.Points(i)) {
+                QVERIFY2(point.x() >= bottom.x() && point.x() <= bottom.y(), qPrintable(chart.SeriesTitle(i)));
+                QVERIFY2(point.y() >= left.x() && point.y() <= left.y(),
+                         qPrintable(QStringLiteral("%1: %2 outside %3..%4").arg(chart.SeriesTitle(i)).arg(point.y()).arg(left.x()).arg(left.y())));
+            }
+        }
+    }
+
+    // A quantity whose values do not vary still gets an axis around them:
+    // the points lie inside the plot, not on an axis of no length.
+    void aSingleValueIsDrawn_data()
+    {
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<int>("report");
+        QTest::newRow("three weighings of 70.0") << days(3) << int(TColumnKind::cWeight) << QStringList{"70.0", "70.0", "70.0"}
+                                                 << weightReport;
+        QTest::newRow("two weighings on one date") << QStringList{"2004-03-01", "2004-03-01"} << int(TColumnKind::cWeight)
+                                                   << QStringList{"70.0", "71.5"} << weightReport;
+        QTest::newRow("three runs of 8.00 km") << days(3) << int(TColumnKind::cDistance)
+                                               << QStringList{"8.00", "8.00", "8.00"} << 1;
+    }
+
+    void aSingleValueIsDrawn()
+    {
+        QFETCH(QStringList, dates);
+        QFETCH(int, kind);
+        QFETCH(QStringList, values);
+        QFETCH(int, report);
+        TAppDiary diary;
+        TfrmReport window(diary.App());
+        window.show();
+        window.SetInterpolated(false);
+        TListGrid list(diary.App(), dates);
+        list.Set(ColumnKindOf(kind), values);
+        list.LoadInto(window);
+        window.SelectReport(report);
+
+        const TReportChart &chart = *window.Chart();
+        QCOMPARE(chart.Points(0).size(), values.size());
+        const QPointF bottom = chart.BottomRange();
+        const QPointF left = chart.LeftRange();
+        for (const QPointF &point : chart.Points(0)) {
+            QVERIFY(point.x() > bottom.x() && point.x() < bottom.y());
+            QVERIFY(point.y() > left.x() && point.y() < left.y());
+        }
+    }
+
+    // Both axes are marked at values their labels read, no label twice:
+    // rest pulses of 50, 51 and 52 on three days.
+    void axisLabels()
+    {
+        TAppDiary diary;
+        TfrmReport window(diary.App());
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SetInterpolated(false);
+        TListGrid list(diary.App(), days(3));
+        list.Set(TColumnKind::cRestPulse, {"50", "51", "52"});
+        list.LoadInto(window);
+        window.SelectReport(7);
+        QCoreApplication::processEvents();
+
+        const TReportChart &chart = *window.Chart();
+        QStringList left;
+        for (const TGraphTick &tick : chart.LeftTicks()) {
+            QCOMPARE(tick.Text.toDouble(), tick.Value);
+            left.append(tick.Text);
+        }
+        for (const char *pulse : {"50", "51", "52"})
+            QVERIFY2(left.contains(QLatin1String(pulse)), qPrintable(left.join(QLatin1Char(' '))));
+        QCOMPARE(QSet<QString>(left.begin(), left.end()).size(), left.size());
+        QStringList bottom;
+        for (const TGraphTick &tick : chart.BottomTicks()) {
+            QCOMPARE(GraphDateValue(QDate::fromString(tick.Text, QStringLiteral("yyyy-MM-dd"))), tick.Value);
+            bottom.append(tick.Text);
+        }
+        QCOMPARE(bottom, (QStringList{"2004-03-01", "2004-03-02", "2004-03-03"}));
+
+        // Zoomed in, the marks follow the range shown.
+        const QRectF plot = chart.chart()->plotArea();
+        window.Chart()->ZoomTo(QRectF(plot.left(), plot.top(), plot.width() / 2, plot.height()));
+        for (const TGraphTick &tick : chart.BottomTicks())
+            QVERIFY(tick.Value >= chart.BottomRange().x() && tick.Value <= chart.BottomRange().y());
+        QVERIFY(chart.BottomTicks().size() < bottom.size());
+    }
+
+    // A kilometre time of an hour or more, even of a day (60 minutes over
+    // 0.04 km), is drawn at its minutes and labelled without wrapping at
+    // 60 minutes; the other points of the report stay.
+    void kilometreTimesOfAnHourOrMore_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("over the date") << 8 << QStringList{"04:30", "1500:00", "75:00", "05:00"};
+        QTest::newRow("over the distance") << 10 << QStringList{"1500:00", "75:00", "05:00", "04:30"};
+    }
+
+    void kilometreTimesOfAnHourOrMore()
+    {
+        QFETCH(int, report);
+        QFETCH(QStringList, texts);
+        TAppDiary diary;
+        TDialogs dialogs;
+        TfrmReport window(diary.App());
+        window.show();
+        window.SetInterpolated(false);
+        TListGrid list(diary.App(), days(4));
+        list.Set(TColumnKind::cDistance, {"10", "0.04", "2", "5"});
+        list.Set(TColumnKind::cTime, {"45.00", "60.00", "150.00", "25.00"});
+        list.Set(TColumnKind::cDistTime, {"4.30", "1500.00", "75.00", "5.00"});
+        list.LoadInto(window);
+        window.SelectReport(report);
+
+        QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+        const TReportChart &chart = *window.Chart();
+        QCOMPARE(chart.SeriesCount(), 1);
+        const TActivityColumn kmTime = diary.App().GetActivityColumns().FindByKind(TColumnKind::cDistTime);
+        QStringList shown;
+        const QPointF left = chart.LeftRange();
+        for (const QPointF &point : chart.Points(0)) {
+            shown.append(GraphValueText(kmTime, point.y()));
+            QVERIFY(point.y() >= left.x() && point.y() <= left.y());
+        }
+        QCOMPARE(shown, texts);
+        QCOMPARE(window.PointsInGraphText(), QStringLiteral("4"));
+    }
+
+    // The palette the charts share: sixteen colours, each its own and none
+    // the colour of the plot it is drawn on.
+    void paletteColoursAreDistinct()
+    {
+        TAppDiary diary;
+        TfrmReport window(diary.App());
+        // The light theme paints the chart with a gradient.
+        const QBrush brush = window.Chart()->chart()->backgroundBrush();
+        QList<QColor> backgrounds{brush.color()};
+        if (brush.gradient()) {
+            backgrounds.clear();
+            for (const QGradientStop &stop : brush.gradient()->stops())
+                backgrounds.append(stop.second);
+        }
+        const auto distance = [](const QColor &a, const QColor &b) {
+            const int r = a.red() - b.red(), g = a.green() - b.green(), bl = a.blue() - b.blue();
+            return std::sqrt(double(r * r + g * g + bl * bl));
+        };
+        for (std::size_t i = 0; i < SeriesPalette.size(); ++i) {
+            const QColor colour = QColor::fromRgb(QRgb(SeriesPalette[i]));
+            for (const QColor &background : backgrounds)
+                QVERIFY2(distance(colour, background) >= 60.0, qPrintable(colour.name() + QLatin1Char(' ') + background.name()));
+            for (std::size_t j = i + 1; j < SeriesPalette.size(); ++j) {
+                const QColor other = QColor::fromRgb(QRgb(SeriesPalette[j]));
+                QVERIFY2(distance(colour, other) >= 60.0, qPrintable(colour.name() + QLatin1Char(' ') + other.name()));
+            }
+        }
     }
 
     // One quantity whose series has more than seven points offers the
