@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -152,6 +154,12 @@ void TfrmExport::FormCreate()
         m_startFolder = qEnvironmentVariable("TEMP");
         if (m_startFolder.isEmpty())
             m_startFolder = qEnvironmentVariable("TMP");
+    }
+    // Neither is set on a usual Linux desktop: the user's documents, or the
+    // home folder when there is no such folder.
+    if (m_startFolder.isEmpty()) {
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        m_startFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     }
     m_edtFilename->setText(m_startFolder);
     m_svdlgExport->setDirectory(QFileInfo(m_startFolder).isDir() ? m_startFolder : QFileInfo(m_startFolder).absolutePath());

@@ -64,7 +64,7 @@ void THtmlExport::WriteIntro()
 {
     WriteLine(QStringLiteral("<html>"));
     WriteLine(QStringLiteral("<head>"));
-    WriteLine(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\"> </meta>"));
+    WriteLine(QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"> </meta>"));
     WriteLine(QStringLiteral("<style type=\"text/css\">"));
     WriteLine(QStringLiteral("<!--"));
     WriteLine(QStringLiteral("body { background-color: #79BCF2; font-family: Verdana, Arial, Helvetica, sans-serif; font-size: 11px }"));

@@ -14,6 +14,7 @@ import csv
 import html.parser
 import json
 import os
+import re
 import sys
 
 
@@ -99,7 +100,12 @@ def main():
     compare("text", header, rows, expected, lambda value: one_line(value).replace(";", "_"), problems)
 
     with open(os.path.join(folder, "export.html"), "rb") as stream:
-        page = stream.read().decode("cp1252")
+        raw = stream.read()
+    # As a browser does: in the character set the page declares.
+    declared = re.search(rb"charset=([A-Za-z0-9_-]+)", raw)
+    if not declared:
+        problems.append("html: no character set declared")
+    page = raw.decode(declared.group(1).decode("ascii") if declared else "cp1252")
     reader = TableReader()
     reader.feed(page)
     reader.close()

@@ -19,7 +19,10 @@
 
 namespace
 {
-const QString title = QStringLiteral("Exporterat ifrån Ternvall 2.3.0");
+// The title holds characters that Windows-1252 has and ISO 8859-1 has not
+// (the euro sign, curly quotes): a reader that trusts the page's declared
+// character set must read them right.
+const QString title = QStringLiteral("Exporterat ifrån Ternvall 2.3.0 – ”Träning” för 50 €");
 
 // The cells an activity must show, by column title, as the diary holds
 // them; a repeated title is "title#k" for its k-th column.

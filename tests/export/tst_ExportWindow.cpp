@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace
@@ -250,9 +251,44 @@ private slots:
         }
         qputenv("TEMP", "");
         qputenv("TMP", "/var/tmp");
+        {
+            TfrmExport window(d.App());
+            QVERIFY(child<QRadioButton>(window, "rbtnSeparator0")->isChecked());
+            QCOMPARE(child<QLineEdit>(window, "edtFilename")->text(), QStringLiteral("/var/tmp"));
+        }
+
+        // Without TEMP and TMP, as on a usual Linux desktop: the documents
+        // folder, else the home folder.
+        QTemporaryDir home;
+        const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&] {
+            qputenv("HOME", oldHome);
+            if (oldConfig.isEmpty())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", oldConfig);
+            qunsetenv("TMP");
+        });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+        qunsetenv("TEMP");
+        qunsetenv("TMP");
+        // A window keeps its folder for the next one; these start afresh.
+        const auto forgetFolder = [] {
+            TDefRegistry registry(TDefRegistry::THive::User);
+            QVERIFY(registry.OpenKey(exportKey, true));
+            registry.WriteString(QStringLiteral("StartFolder"), QString());
+            registry.CloseKey();
+        };
+        forgetFolder();
+        {
+            TfrmExport window(d.App());
+            QCOMPARE(child<QLineEdit>(window, "edtFilename")->text(), home.path());
+        }
+        forgetFolder();
+        QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
         TfrmExport window(d.App());
-        QVERIFY(child<QRadioButton>(window, "rbtnSeparator0")->isChecked());
-        QCOMPARE(child<QLineEdit>(window, "edtFilename")->text(), QStringLiteral("/var/tmp"));
+        QCOMPARE(child<QLineEdit>(window, "edtFilename")->text(), home.filePath(QStringLiteral("Documents")));
     }
 };
 
