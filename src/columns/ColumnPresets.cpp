@@ -340,17 +340,36 @@ qint32 TfrmColumnPresets::ChosenExercise(int n) const
     return list->currentIndex() <= 0 ? TExerciseColumnSettings::NoExercise : qint32(list->currentData().toInt());
 }
 
-bool TfrmColumnPresets::AskName(QString &text)
+bool TfrmColumnPresets::AskName(QString &text, qint32 renamed)
 {
     TfrmGenericName &dialog = CorvaleForms().GenericNameDialog(this);
     dialog.setWindowTitle(QStringLiteral("Kolumninställningsnamn"));
     dialog.SetLabel(QStringLiteral("&Kolumninställning"));
     dialog.SetMaxLength(TColumnSettings::MaxNameLength);
-    dialog.SetText(text);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    text = dialog.Text();
-    return true;
+    QString typed = text;
+    for (;;) {
+        dialog.SetText(typed);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        typed = dialog.Text();
+        // Two settings of one name could not be told apart in the lists: a
+        // name another setting has is refused, and the dialog comes back
+        // with what was typed.
+        const QString cleaned = TColumnSettings::CleanSettingName(typed);
+        const TColumnSettings &settings = m_app.GetColumnSettings();
+        bool taken = false;
+        for (const qint32 id : settings.GetIds()) {
+            if (id != renamed && settings.Get(id).Name.compare(cleaned, Qt::CaseInsensitive) == 0)
+                taken = true;
+        }
+        if (!taken) {
+            text = typed;
+            return true;
+        }
+        ShowMessageBox(QStringLiteral("Det finns redan en kolumninställning som heter \"%1\". Välj ett annat namn.")
+                           .arg(cleaned),
+                       TMessageKind::Error, TMessageButton::OK);
+    }
 }
 
 void TfrmColumnPresets::cmbbxColumnSettingChange(int index)
@@ -418,7 +437,7 @@ void TfrmColumnPresets::btnRenameClick()
     TColumnSettings &settings = m_app.GetColumnSettings();
     const qint32 current = settings.GetCurrent();
     QString name = settings.Get(current).Name;
-    if (!AskName(name))
+    if (!AskName(name, current))
         return;
     settings.Update(current, name, CheckedColumns());
     Fill();

@@ -71,8 +71,10 @@ private:
     void UpdateButtons();
     // The exercise id chosen in list n (0..19), -1 for the empty item.
     qint32 ChosenExercise(int n) const;
-    // Asks for a setting's name; true and the text typed on OK.
-    bool AskName(QString &text);
+    // Asks for a setting's name; true and the text typed on OK. A name that
+    // another setting than `renamed` has already is refused in Swedish and
+    // asked for again.
+    bool AskName(QString &text, qint32 renamed = -1);
 
     void cmbbxColumnSettingChange(int index);
     void chkbxClick();

@@ -325,6 +325,43 @@ private slots:
         QCOMPARE(stored(diary), (QStringList{"1 Alla: cAct cDate cId", "2 Golfrundor: cAct cDate cId"}));
     }
 
+    // A name another setting has is refused, for a new setting and a
+    // renamed one, whatever its case; the dialog comes back with what was
+    // typed, and a setting may keep its own name.
+    void aNameInUseIsRefused()
+    {
+        TAppDiary diary;
+        int id = 0;
+        for (const char *name : {"Alla", "Golf"})
+            diary.Sql(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values (%1, '%2')")
+                          .arg(++id)
+                          .arg(QString::fromUtf8(name)));
+        reload(diary);
+        TDialogs dialogs;
+        TNameDialog names;
+        names.typed = {QStringLiteral("alla"), QStringLiteral("Löpning"), QStringLiteral("Golf"),
+                       QStringLiteral("Löpning")};
+        QStringList offered;
+        runWindow(diary, dialogs, names, [&](QWidget *window) {
+            click(window, "btnNew");
+            // The new setting is current; renaming it to the other's name
+            // is refused, to its own name taken.
+            click(window, "btnRename");
+            offered = items(settingList(window));
+            click(window, "btnOK");
+        });
+        QCOMPARE(dialogs.messages,
+                 (QStringList{"Det finns redan en kolumninställning som heter \"alla\". Välj ett annat namn.",
+                              "Det finns redan en kolumninställning som heter \"Golf\". Välj ett annat namn."}));
+        QCOMPARE(names.shown, (QStringList{"Kolumninställningsnamn/&Kolumninställning/Ny kolumninställning/30",
+                                           "Kolumninställningsnamn/&Kolumninställning/alla/30",
+                                           "Kolumninställningsnamn/&Kolumninställning/Löpning/30",
+                                           "Kolumninställningsnamn/&Kolumninställning/Golf/30"}));
+        QCOMPARE(offered, (QStringList{"Alla", "Golf", "Löpning"}));
+        QCOMPARE(diary.Column(QStringLiteral("select ColumnSettingName from ColumnSettingNames order by ColumnId")),
+                 (QStringList{"Alla", "Golf", "Löpning"}));
+    }
+
     // An exercise chosen in one list is offered in no other; the boxes of
     // the exercise columns take the chosen names; OK writes the columns.
     void exerciseListsAreCrossFiltered()
