@@ -97,8 +97,8 @@ void readTypeRow(TDbQuery &q, TActivity &a)
     }
     case TActivityFamily::Game: {
         auto &g = static_cast<TGame &>(a);
-        // A match is kept in whole minutes.
-        g.SetDuration(Str::StrToStrDec(column(q, "Duration", vkDecimal), 0));
+        // The duration as stored, as the entry page shows it.
+        g.SetDuration(column(q, "Duration", vkDecimal));
         g.SetGame(column(q, "Performance", vkInteger), column(q, "Game", vkText));
         g.SetComment(column(q, "Comment", vkText));
         break;

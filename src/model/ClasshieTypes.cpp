@@ -269,8 +269,9 @@ void TSimpleGame::LoadTypeRow()
 {
     OpenTypeRow(QStringLiteral("Nr"), QStringLiteral("sgnr"));
     TDbQuery &query = Query();
-    // A match is kept in whole minutes.
-    SetDuration(Str::StrToStrDec(Column(QStringLiteral("Duration"), vkDecimal), 0));
+    // The duration as stored, seconds and all: rounding it to whole minutes
+    // here would write the rounded value back at the next save.
+    SetDuration(Column(QStringLiteral("Duration"), vkDecimal));
     SetGame(Column(QStringLiteral("Performance"), vkInteger), Column(QStringLiteral("Game"), vkText));
     SetComment(Column(QStringLiteral("Comment"), vkText));
     query.Close();

@@ -356,8 +356,8 @@ private slots:
         if (family == QLatin1String("time"))
             QCOMPARE(static_cast<TTennis *>(loaded.get())->GetDuration(), QStringLiteral("90.00"));
         if (family == QLatin1String("game")) {
-            // A match is read back in whole minutes.
-            QCOMPARE(static_cast<TSoccer *>(loaded.get())->GetDuration(), QStringLiteral("46"));
+            // A match is read back as it was stored, seconds and all.
+            QCOMPARE(static_cast<TSoccer *>(loaded.get())->GetDuration(), QStringLiteral("45.55"));
             QCOMPARE(static_cast<TSoccer *>(loaded.get())->GetGame(), QStringLiteral("IFK - AIK"));
             QCOMPARE(static_cast<TSoccer *>(loaded.get())->GetPerformance(), 3);
         }
@@ -382,6 +382,9 @@ private slots:
             const auto stored = row(db, table, key, 3);
             QCOMPARE(stored.value(key == QLatin1String("Nr") ? QStringLiteral("COMMENT") : QStringLiteral("OTHERCOMMENT")),
                      QStringLiteral("Ändrad"));
+            // Saving only a new comment keeps the match's seconds.
+            if (family == QLatin1String("game"))
+                QCOMPARE(stored.value(QStringLiteral("DURATION")), QStringLiteral("45.55"));
         }
         loaded->Delete();
         QCOMPARE(count(db, QStringLiteral("TrainingSession")), 0);
