@@ -1,4 +1,4 @@
-// The main window's backups: "Säkerhetskopiera &nu" and "Åt&erställ från
+// The main window's backups: "Säkerhetskopiera &nu" and "&Återställ från
 // säkerhetskopia..." in "&Arkiv", the automatic backup when a diary closes,
 // and the offer of the newest backup when the diary's file is damaged.
 
@@ -47,7 +47,7 @@ void TfrmMain::AddBackupMenuItems()
 {
     m_mnuiBackupNow = AddMenuItem(m_mnuArchive, "mnuiBackupNow", QStringLiteral("Säkerhetskopiera &nu"), QKeySequence());
     connect(m_mnuiBackupNow, &QAction::triggered, this, [this] { Guard([this] { mnuiBackupNowClick(); }); });
-    m_mnuiRestoreBackup = AddMenuItem(m_mnuArchive, "mnuiRestoreBackup", QStringLiteral("Åt&erställ från säkerhetskopia..."),
+    m_mnuiRestoreBackup = AddMenuItem(m_mnuArchive, "mnuiRestoreBackup", QStringLiteral("&Återställ från säkerhetskopia..."),
                                       QKeySequence());
     connect(m_mnuiRestoreBackup, &QAction::triggered, this, [this] { Guard([this] { mnuiRestoreBackupClick(); }); });
 }

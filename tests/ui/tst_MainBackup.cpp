@@ -147,9 +147,18 @@ private slots:
         QAction *restore = w.Item("mnuiRestoreBackup");
         QVERIFY(now && restore);
         QCOMPARE(now->text(), QStringLiteral("Säkerhetskopiera &nu"));
-        QCOMPARE(restore->text(), QStringLiteral("Åt&erställ från säkerhetskopia..."));
+        QCOMPARE(restore->text(), QStringLiteral("&Återställ från säkerhetskopia..."));
         const QList<QAction *> archive = w.Window().findChild<QMenu *>(QStringLiteral("mnuArchive"))->actions();
         QVERIFY(archive.contains(now) && archive.contains(restore));
+        // The two items take letters no other item of the menu has.
+        for (QAction *item : {now, restore}) {
+            const QChar letter = item->text().at(item->text().indexOf(u'&') + 1).toLower();
+            for (QAction *other : archive) {
+                const qsizetype at = other->text().indexOf(u'&');
+                if (other != item && at >= 0)
+                    QVERIFY2(other->text().at(at + 1).toLower() != letter, qPrintable(other->text()));
+            }
+        }
         now->trigger();
         TBackups backups(diaryPath(folders), 1);
         QCOMPARE(backups.List().size(), 1);
