@@ -1,10 +1,9 @@
 #include "app/CorvaleApp.h"
 #include "app/CorvaleForms.h"
+#include "app/QtTexts.h"
 #include "foundation/ErrorGuard.h"
 #include "ui/Main.h"
 
-#include <QLibraryInfo>
-#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
@@ -13,11 +12,9 @@ int main(int argc, char *argv[])
     // No display name: the platform would add " — Ternvall" to every
     // caption, "Ternvall - Exempel — Ternvall" in the main window's.
 
-    // Qt's own dialogs (file dialog, print dialog) in Swedish.
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Swedish, QLocale::Sweden), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    // Qt's own dialogs (file dialog, print dialog, the Ja and Nej of a
+    // question) in Swedish.
+    InstallQtTranslations();
 
     int result = 0;
     {

@@ -12,6 +12,7 @@
 #include "app/CorvaleForms.h"
 #include "app/DbSelect.h"
 #include "app/HelpWindow.h"
+#include "app/QtTexts.h"
 #include "export/GenReport.h"
 #include "export/PrintTtl.h"
 #include "foundation/CorvaleExceptions.h"
@@ -40,6 +41,9 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QDialogButtonBox>
+#include <QFileSystemModel>
+#include <QPushButton>
 #include <QtTest>
 
 #include <functional>
@@ -934,6 +938,26 @@ private slots:
         QCOMPARE(title->parentWidget(), &second);
         QVERIFY(title->isWindow());
         QVERIFY(own->findText(QStringLiteral("Mina banor 2026")) >= 0);
+    }
+
+    // Qt's own buttons and dialogs speak Swedish once the program has
+    // installed the translations it finds with Qt (last: it changes the
+    // texts of every test after it).
+    void qtsOwnTextsAreSwedish()
+    {
+        const auto yes = [] {
+            QDialogButtonBox box(QDialogButtonBox::Yes | QDialogButtonBox::No);
+            return box.button(QDialogButtonBox::Yes)->text().remove(QLatin1Char('&'));
+        };
+        QCOMPARE(yes(), QStringLiteral("Yes"));
+        QVERIFY(InstallQtTranslations());
+        QCOMPARE(yes(), QStringLiteral("Ja"));
+        QDialogButtonBox box(QDialogButtonBox::No | QDialogButtonBox::Cancel);
+        QCOMPARE(box.button(QDialogButtonBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nej"));
+        QCOMPARE(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Avbryt"));
+        // The file dialog's column titles.
+        QFileSystemModel files;
+        QCOMPARE(files.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Namn"));
     }
 };
 
