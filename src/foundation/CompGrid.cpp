@@ -1010,6 +1010,10 @@ void TComplexGrid::Search()
                 continue;
             if (col < 0 || col >= ColCount())
                 continue;
+            // A column the user cannot see (a key kept one pixel wide) is
+            // not searched: a hit there would point at nothing visible.
+            if (ColWidths(col) <= 1)
+                continue;
             if (containsText(Cells(col, row), needle, m_findMatchCase)) {
                 m_findPosCol = col;
                 m_findPosRow = row;

@@ -223,7 +223,8 @@ public:
     // fromCursor, that cell included), backwards from the bottom right (or
     // from before the current cell). The area is every non-fixed cell, or the
     // selection with selectionOnly. Ends in OnFindSuccess(col, row) or
-    // OnFindNotSuccess. The found cell is not selected by the grid.
+    // OnFindNotSuccess. The found cell is not selected by the grid. Columns
+    // at most one pixel wide (kept out of sight) are not searched.
     virtual void Find(const QString &text, bool fromCursor, bool matchCase, bool backwards, bool selectionOnly);
     // Continues the last search after the last match; with whole-row
     // selection it goes on in the next row.

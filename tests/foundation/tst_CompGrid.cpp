@@ -668,6 +668,20 @@ private slots:
         QCOMPARE(recorder.found, found);
     }
 
+    // A column kept out of sight (one pixel wide, as the lists' key columns
+    // are) is not searched: "3" finds the visible 3, never the hidden key.
+    void findSkipsColumnsOutOfSight()
+    {
+        TComplexGrid grid;
+        Fill(grid, {QStringLiteral("Plats"), QStringLiteral("Nr")},
+             {QStringLiteral("Skogen|3"), QStringLiteral("Hamnen|1"), QStringLiteral("Väg 3|2")});
+        grid.SetColWidths(2, 1);
+        TFindRecorder recorder(grid);
+        grid.Find(QStringLiteral("3"), false, false, false, false);
+        grid.FindNext();
+        QCOMPARE(recorder.found, (QList<QPoint>{{1, 3}, {-1, -1}}));
+    }
+
     // Choosing a cell moves the search position: FindNext goes on after the
     // chosen row, as after a match there.
     void findNextGoesOnFromTheChosenRow()
