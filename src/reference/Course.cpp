@@ -15,6 +15,7 @@
 #include "foundation/PGUtilsWidgets.h"
 #include "foundation/SettingsFiles.h"
 #include "foundation/Sorting.h"
+#include "model/ActivityName.h"
 #include "reference/CourseCl.h"
 #include "ui/CorvaleCommon.h"
 
@@ -25,6 +26,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScrollArea>
+#include <QSet>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -500,6 +503,64 @@ void TfrmCourse::ObserverChange(const TObservation &observation)
 {
     if (observation.kind == quint8(TNotifyKind::DatabaseChanged))
         FillLists();
+    else if (observation.kind == quint8(TNotifyKind::ActivityNamesChanged))
+        RenameActivities();
+}
+
+void TfrmCourse::RenameActivities()
+{
+    if (m_app.State() != TCorvaleApp::TState::Open)
+        return;
+    const TActivityNames &names = m_app.GetActivityNameList();
+    // The names the lists show now, with the type each stands for: the
+    // lists were filled before the rename, so their items still know.
+    QHash<QString, QString> codeOfShown;
+    for (int i = 0; i < m_cmbbxNewActivity->count(); ++i)
+        codeOfShown.insert(m_cmbbxNewActivity->itemText(i), m_cmbbxNewActivity->itemData(i).toString());
+    const auto renamed = [&](const QString &shown) {
+        const QString code = codeOfShown.value(shown);
+        const QString name = code.isEmpty() ? QString() : names.NameOfCode(code);
+        return name.isEmpty() ? shown : name;
+    };
+
+    // The choice on "Ny" and the ticks of the search stay with their types.
+    const QString chosen = m_cmbbxNewActivity->currentData().toString();
+    QSet<QString> unticked;
+    for (int i = 0; i < m_chklstbxSearchActivity->count(); ++i) {
+        const QListWidgetItem *item = m_chklstbxSearchActivity->item(i);
+        if (item->checkState() != Qt::Checked)
+            unticked.insert(item->data(Qt::UserRole).toString());
+    }
+    QStringList list;
+    m_app.GetTimeDistanceActivityNames(&list);
+    FillActivityChoices(list);
+    m_cmbbxNewActivity->setCurrentIndex(std::max(0, m_cmbbxNewActivity->findData(chosen)));
+    for (int i = 0; i < m_chklstbxSearchActivity->count(); ++i) {
+        QListWidgetItem *item = m_chklstbxSearchActivity->item(i);
+        if (unticked.contains(item->data(Qt::UserRole).toString()))
+            item->setCheckState(Qt::Unchecked);
+    }
+    // The course shown on "Ändra" and the found courses, under their new
+    // names; nothing typed on the pages changes.
+    if (!m_edtEditActivity->text().isEmpty())
+        m_edtEditActivity->setText(renamed(m_edtEditActivity->text()));
+    for (int row = m_cplxgrdCourse->FixedRows(); row < m_cplxgrdCourse->RowCount(); ++row) {
+        const QString shown = m_cplxgrdCourse->Cells(0, row);
+        if (!shown.isEmpty())
+            m_cplxgrdCourse->SetCells(0, row, renamed(shown));
+    }
+}
+
+void TfrmCourse::FillActivityChoices(const QStringList &names)
+{
+    const TActivityNames &list = m_app.GetActivityNameList();
+    m_cmbbxNewActivity->clear();
+    for (const QString &name : names)
+        m_cmbbxNewActivity->addItem(name, list.CodeOfName(name));
+    m_cmbbxNewActivity->setCurrentIndex(names.isEmpty() ? -1 : 0);
+    fillCheckList(m_chklstbxSearchActivity, names);
+    for (int i = 0; i < m_chklstbxSearchActivity->count(); ++i)
+        m_chklstbxSearchActivity->item(i)->setData(Qt::UserRole, list.CodeOfName(names.at(i)));
 }
 
 void TfrmCourse::SetStatus(const QString &text)
@@ -608,12 +669,13 @@ void TfrmCourse::FillLists()
 {
     TTulloUtilGrid::ClearRows(m_cplxgrdCourse);
     QStringList names;
-    if (m_app.State() == TCorvaleApp::TState::Open)
+    if (m_app.State() == TCorvaleApp::TState::Open) {
         m_app.GetTimeDistanceActivityNames(&names);
-    m_cmbbxNewActivity->clear();
-    m_cmbbxNewActivity->addItems(names);
-    m_cmbbxNewActivity->setCurrentIndex(names.isEmpty() ? -1 : 0);
-    fillCheckList(m_chklstbxSearchActivity, names);
+        FillActivityChoices(names);
+    } else {
+        m_cmbbxNewActivity->clear();
+        m_chklstbxSearchActivity->clear();
+    }
     setAllChecked(m_chklstbxSearchDifficulty, true);
     // The course on "Ändra" belonged to the diary that was closed.
     if (m_shownCourse >= 0) {

@@ -97,6 +97,12 @@ private:
     void WriteSettings();
 
     void ObserverChange(const TObservation &observation);
+    // The activity lists filled with the names, each item knowing its type.
+    void FillActivityChoices(const QStringList &names);
+    // After activities were renamed: every list, the course on "Ändra" and
+    // the found courses show the new names; the choices and what was typed
+    // stay as they were.
+    void RenameActivities();
     void pgctrlCourseChange();
     void mnuiShowClick(QWidget *page);
     void mnuiEditClick(int tag);

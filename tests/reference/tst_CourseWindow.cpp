@@ -685,6 +685,54 @@ private slots:
         for (int i = 0; i < activities->count(); ++i)
             QCOMPARE(activities->item(i)->checkState(), Qt::Checked);
     }
+
+    // Renamed activities show in every list of the window at once: the
+    // choice on "Ny", the ticks of the search, the course on "Ändra" and the
+    // found courses keep their types under the new names, and the search
+    // and a save go on working without a restart.
+    void renamedActivitiesShowEverywhere()
+    {
+        TCourseWindow w;
+        w.SearchAll();
+        w.Edit(w.forest);
+        auto *ticks = w.Child<QListWidget>(QStringLiteral("chklstbxSearchActivity"));
+        auto *choice = w.Child<QComboBox>(QStringLiteral("cmbbxNewActivity"));
+        const QString biking = w.Name("BIK");
+        choice->setCurrentIndex(choice->findText(biking));
+        for (int i = 0; i < ticks->count(); ++i) {
+            if (ticks->item(i)->text() == biking)
+                ticks->item(i)->setCheckState(Qt::Unchecked);
+        }
+        QStringList names;
+        w.App().GetActivityNameList().GetNames(&names);
+        QStringList codes;
+        w.App().GetActivityNameList().GetCodes(&codes);
+        names[codes.indexOf(QStringLiteral("RUN"))] = QStringLiteral("Jogging");
+        names[codes.indexOf(QStringLiteral("BIK"))] = QStringLiteral("Cykel");
+        w.App().ChangeActivityNames(&names);
+
+        QCOMPARE(choice->currentText(), QStringLiteral("Cykel"));
+        QVERIFY(choice->findText(QStringLiteral("Jogging")) >= 0);
+        QCOMPARE(choice->findText(QStringLiteral("Löpning")), -1);
+        for (int i = 0; i < ticks->count(); ++i) {
+            QVERIFY(ticks->item(i)->text() != QStringLiteral("Löpning"));
+            QCOMPARE(ticks->item(i)->checkState(), ticks->item(i)->text() == QStringLiteral("Cykel") ? Qt::Unchecked : Qt::Checked);
+        }
+        QCOMPARE(w.Child<QLineEdit>(QStringLiteral("edtEditActivity"))->text(), QStringLiteral("Jogging"));
+        QCOMPARE(w.Grid()->Cells(0, w.RowOf(w.harbour)), QStringLiteral("Jogging"));
+
+        // Saving the course shown and searching again work under the new name.
+        w.ShowPage("tshEdit");
+        w.Child<QLineEdit>(QStringLiteral("edtEditLocation"))->setText(QStringLiteral("Skogen runt"));
+        w.Action("mnuiSave")->trigger();
+        QCOMPARE(w.errors, QStringList());
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.StoredPlace(w.forest), QStringLiteral("Skogen runt"));
+        w.SearchAll();
+        QCOMPARE(w.dialogs.messages, QStringList());
+        QCOMPARE(w.DataRows(), 3);
+        QCOMPARE(w.Grid()->Cells(0, w.RowOf(w.stadium)), QStringLiteral("Jogging"));
+    }
 };
 
 QTEST_MAIN(tst_CourseWindow)
