@@ -5,6 +5,8 @@
 
 #include <QDate>
 
+#include <cmath>
+
 namespace
 {
 [[noreturn]] void Fault(const char *number)
@@ -359,6 +361,39 @@ QString FrequencyAxisLabel(int kind, int firstYear, int from, int k)
     default:
         throw EUIError(QStringLiteral("Frequency 01"));
     }
+}
+
+QString FrequencyValueText(double value)
+{
+    const double rounded = std::round(value * 10.0) / 10.0;
+    QString text = QString::number(std::abs(rounded), 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    for (qsizetype i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3)
+        text.insert(i, QLatin1Char(' '));
+    return rounded < 0 ? QLatin1Char('-') + text : text;
+}
+
+int FrequencyLabelStep(int count, double width, double labelWidth)
+{
+    if (count <= 1)
+        return 1;
+    for (int step = 1; step < count; ++step) {
+        const int written = (count + step - 1) / step;
+        if (width / (written + 1) >= labelWidth)
+            return step;
+    }
+    return count;
+}
+
+QStringList FrequencyShownLabels(const QStringList &labels, int step)
+{
+    QStringList shown;
+    shown.reserve(labels.size());
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        shown.append(step <= 1 || k % step == 0 ? labels.at(k) : QString());
+    return shown;
 }
 
 int SeriesPaletteIndex(int series)

@@ -360,6 +360,8 @@ void TfrmFrequency::ClearValueLabels()
 
 void TfrmFrequency::PlotFrequency()
 {
+    // The bar under the mouse belonged to the chart drawn before.
+    SetStatus(1, QString());
     if (!isVisible())
         return;
     m_chrtFrequency->Clear();

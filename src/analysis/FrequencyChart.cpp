@@ -1,14 +1,17 @@
 #include "analysis/FrequencyChart.h"
 
-#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetricsF>
+#include <QGraphicsSimpleTextItem>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 
@@ -19,38 +22,32 @@ namespace
 {
 const QColor barBlue(0x00, 0x00, 0xFF);
 const QColor meanRed(0xFF, 0x00, 0x00);
+const QString meanTitle = QStringLiteral("Medelvärde");
 
-// Significant digits for bar values so that one decimal shows.
-int labelPrecision(double largest)
-{
-    int digits = 1;
-    for (double v = std::abs(largest); v >= 10.0; v /= 10.0)
-        ++digits;
-    return digits + 1;
-}
-}
-
-QString FrequencyValueText(double value)
-{
-    const double rounded = std::round(value * 10.0) / 10.0;
-    QString text = QString::number(std::abs(rounded), 'f', 1);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    for (qsizetype i = (point < 0 ? text.size() : point) - 3; i > 0; i -= 3)
-        text.insert(i, QLatin1Char(' '));
-    return rounded < 0 ? QLatin1Char('-') + text : text;
+// The room an axis label needs beyond its text: the axis keeps a margin on
+// each side of every label and elides a label that would touch it.
+constexpr double labelRoom = 14.0;
+// The least gap between two value marks side by side.
+constexpr double markRoom = 4.0;
 }
 
 TFrequencyChart::TFrequencyChart(QWidget *parent) : TChartView(QStringLiteral("chrtFrequency"), parent)
 {
     // One pair of axes for the life of the chart: each drawing gives them
     // new labels and a new range.
-    m_bottom = new QBarCategoryAxis(this);
+    m_bottom = new QCategoryAxis(this);
+    // A label stands under its bar, not between two grid lines.
+    m_bottom->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    m_bottom->setGridLineVisible(false);
     m_left = new QValueAxis(this);
     m_left->setLabelFormat(QStringLiteral("%g"));
     chart()->addAxis(m_bottom, Qt::AlignBottom);
     chart()->addAxis(m_left, Qt::AlignLeft);
+    // Which labels fit, and where the marks stand, change with the width
+    // of the plot and with zooming.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { Relayout(); });
+    connect(m_bottom, &QValueAxis::rangeChanged, this, [this] { Relayout(); });
+    connect(m_left, &QValueAxis::rangeChanged, this, [this] { Relayout(); });
 }
 
 TFrequencyChart::~TFrequencyChart() = default;
@@ -60,7 +57,12 @@ void TFrequencyChart::Clear()
     QChart *c = chart();
     c->zoomReset();
     c->removeAllSeries();
-    m_bottom->clear();
+    qDeleteAll(m_marks);
+    m_marks.clear();
+    m_marksTurned = false;
+    m_labels.clear();
+    for (const QString &label : m_bottom->categoriesLabels())
+        m_bottom->remove(label);
     m_bottom->setTitleText(QString());
     m_left->setRange(0.0, 1.0);
     m_bars = nullptr;
@@ -107,8 +109,9 @@ void TFrequencyChart::AddTotalSeries(bool withMean)
     set->setColor(barBlue);
     set->setLabelColor(Qt::black);
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    // The values are marked by the chart itself (PlaceValueMarks): the
+    // series' own labels know no blanks between the thousands.
+    series->setLabelsVisible(false);
     m_sets.append(set);
     m_bars = series;
     chart()->addSeries(series);
@@ -118,10 +121,9 @@ void TFrequencyChart::AddTotalSeries(bool withMean)
     chart()->legend()->setAlignment(Qt::AlignBottom);
     if (withMean) {
         m_mean = new QLineSeries;
-        m_mean->setName(QStringLiteral("Medelvärde"));
+        m_mean->setName(meanTitle);
         m_mean->setColor(meanRed);
         m_mean->setPointsVisible(true);
-        // The value is named once, in the legend, not at every bar.
         chart()->addSeries(m_mean);
     }
 }
@@ -167,20 +169,23 @@ void TFrequencyChart::Finish(int kind, int firstYear, int from, const QString &c
         for (int i = 0; i < m_sets.first()->count(); ++i)
             sum += m_sets.first()->at(i);
 
-    QBarCategoryAxis *bottom = m_bottom;
-    QStringList labels;
+    QCategoryAxis *bottom = m_bottom;
+    m_labels.clear();
     for (int k = 0; k < points; ++k)
-        labels.append(FrequencyAxisLabel(kind, firstYear, from, k));
-    // Categories must differ; an empty label is a blank of its own width.
-    for (int k = 0; k < labels.size(); ++k)
-        if (labels.at(k).isEmpty())
-            labels[k] = QString(k + 1, QLatin1Char(' '));
-    bottom->append(labels);
+        m_labels.append(FrequencyAxisLabel(kind, firstYear, from, k));
     bottom->setTitleText(caption);
     m_bars->attachAxis(bottom);
     QValueAxis *left = m_left;
     m_bars->attachAxis(left);
-    m_bars->setLabelsPrecision(labelPrecision(largest));
+    bottom->setRange(-0.5, std::max(0, points) - 0.5);
+    if (!stacked) {
+        for (int k = 0; k < points; ++k) {
+            auto *mark = new QGraphicsSimpleTextItem(FrequencyValueText(m_sets.first()->at(k)), c);
+            mark->setBrush(Qt::black);
+            mark->setZValue(10.0);
+            m_marks.append(mark);
+        }
+    }
 
     if (m_mean) {
         m_meanValue = points > 0 ? sum / points : 0.0;
@@ -189,13 +194,12 @@ void TFrequencyChart::Finish(int kind, int firstYear, int from, const QString &c
         for (int k = 0; k < points; ++k)
             line.append(QPointF(k, m_meanValue));
         m_mean->replace(line);
-        for (QLegendMarker *marker : c->legend()->markers(m_mean))
-            marker->setLabel(m_mean->name() + QStringLiteral(" ") + FrequencyValueText(m_meanValue));
         m_mean->attachAxis(bottom);
         m_mean->attachAxis(left);
     }
     left->setRange(0.0, std::max(1.0, largest * 1.1));
     left->applyNiceNumbers();
+    Relayout();
 
     // Series without points stay out of the legend.
     const auto markers = c->legend()->markers(m_bars);
@@ -210,20 +214,108 @@ void TFrequencyChart::Finish(int kind, int firstYear, int from, const QString &c
     if (m_mean) {
         const bool any = points > 0;
         m_mean->setVisible(any);
+        // The value is named once, in the legend, by the line's name: a
+        // marker's own label does not outlive the legend's next layout.
+        m_mean->setName(meanTitle + QStringLiteral(" ") + FrequencyValueText(m_meanValue));
         for (QLegendMarker *marker : c->legend()->markers(m_mean))
             marker->setVisible(any);
         if (any)
-            m_legend.append(m_mean->name());
+            m_legend.append(meanTitle);
     }
 }
 
 QStringList TFrequencyChart::AxisLabels() const
 {
-    QStringList labels = m_bottom->categories();
-    for (QString &label : labels)
-        if (label.trimmed().isEmpty())
-            label.clear();
-    return labels;
+    return m_labels;
+}
+
+void TFrequencyChart::Relayout()
+{
+    // Writing the labels lays the chart out again, which calls here.
+    if (m_relayingOut)
+        return;
+    const QScopedValueRollback<bool> busy(m_relayingOut, true);
+    WriteAxisLabels();
+    PlaceValueMarks();
+}
+
+void TFrequencyChart::WriteAxisLabels()
+{
+    QStringList wanted;
+    QList<int> places;
+    const int points = int(m_labels.size());
+    // Only the bars in the shown range (all of them unless zoomed) share
+    // the axis.
+    const int first = std::max(0, int(std::ceil(m_bottom->min())));
+    const int last = std::min(points - 1, int(std::floor(m_bottom->max())));
+    if (first <= last) {
+        const QFontMetricsF metrics(m_bottom->labelsFont());
+        double widest = 0.0;
+        for (int k = first; k <= last; ++k)
+            widest = std::max(widest, metrics.horizontalAdvance(m_labels.at(k)));
+        m_labelStep = FrequencyLabelStep(last - first + 1, chart()->plotArea().width(), widest + labelRoom);
+        const QStringList shown = FrequencyShownLabels(m_labels, m_labelStep);
+        for (int k = first; k <= last; ++k) {
+            if (!shown.at(k).isEmpty()) {
+                wanted.append(shown.at(k));
+                places.append(k);
+            }
+        }
+    }
+    const QStringList present = m_bottom->categoriesLabels();
+    bool same = present == wanted && m_bottom->startValue() == m_bottom->min();
+    for (qsizetype i = 0; same && i < present.size(); ++i)
+        same = int(std::lround(m_bottom->endValue(present.at(i)))) == places.at(i);
+    if (same)
+        return;
+    for (const QString &label : present)
+        m_bottom->remove(label);
+    // Each label ends a category at its bar, where the axis writes it.
+    m_bottom->setStartValue(m_bottom->min());
+    for (qsizetype i = 0; i < wanted.size(); ++i)
+        m_bottom->append(wanted.at(i), places.at(i));
+}
+
+void TFrequencyChart::PlaceValueMarks()
+{
+    if (m_marks.isEmpty() || !m_bars || m_sets.isEmpty())
+        return;
+    QChart *c = chart();
+    const QRectF area = c->plotArea();
+    const double place = c->mapToPosition(QPointF(1.0, 0.0), m_bars).x() - c->mapToPosition(QPointF(0.0, 0.0), m_bars).x();
+    double widest = 0.0;
+    for (const QGraphicsSimpleTextItem *mark : std::as_const(m_marks))
+        widest = std::max(widest, mark->boundingRect().width());
+    // Marks wider than a bar's place would run into each other: they stand
+    // on end over their bars instead.
+    m_marksTurned = widest + markRoom > place;
+    // On end a mark needs a line's height; where bars are narrower still,
+    // the marks go to the bars whose label the axis writes, or to every
+    // second, third... of them, so that they stay apart and readable.
+    int step = 1;
+    if (m_marksTurned) {
+        const double height = m_marks.first()->boundingRect().height() + markRoom;
+        const int needed = place > 0.0 ? int(std::ceil(height / place)) : int(m_marks.size());
+        if (needed > 1)
+            step = m_labelStep * ((needed + m_labelStep - 1) / m_labelStep);
+    }
+    QStringList texts;
+    for (const QGraphicsSimpleTextItem *mark : std::as_const(m_marks))
+        texts.append(mark->text());
+    const QStringList written = FrequencyShownLabels(texts, step);
+    const QBarSet *set = m_sets.first();
+    for (qsizetype k = 0; k < m_marks.size(); ++k) {
+        QGraphicsSimpleTextItem *mark = m_marks.at(k);
+        const double value = k < set->count() ? set->at(k) : 0.0;
+        const QPointF top = c->mapToPosition(QPointF(double(k), value), m_bars);
+        const QRectF box = mark->boundingRect();
+        mark->setRotation(m_marksTurned ? -90.0 : 0.0);
+        mark->setPos(m_marksTurned ? QPointF(top.x() - box.height() / 2.0, top.y() - 2.0)
+                                   : QPointF(top.x() - box.width() / 2.0, top.y() - box.height() - 1.0));
+        // A zoomed chart shows only the marks of the bars it shows.
+        mark->setVisible(!written.at(k).isEmpty() && top.x() >= area.left() && top.x() <= area.right()
+                         && top.y() >= area.top() - 0.5);
+    }
 }
 
 QList<double> TFrequencyChart::Values(int series) const

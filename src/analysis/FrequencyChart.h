@@ -14,7 +14,8 @@
 
 class QBarSet;
 class QAbstractBarSeries;
-class QBarCategoryAxis;
+class QCategoryAxis;
+class QGraphicsSimpleTextItem;
 class QLineSeries;
 class QValueAxis;
 
@@ -66,7 +67,15 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    QBarCategoryAxis *m_bottom = nullptr;
+    // Writes the bottom-axis labels that have room and puts the value marks
+    // over their bars; again whenever the plot area or the shown range
+    // changes.
+    void Relayout();
+    void WriteAxisLabels();
+    void PlaceValueMarks();
+
+    // Bars stand at x = 0, 1, ...; the axis writes only the labels that fit.
+    QCategoryAxis *m_bottom = nullptr;
     QValueAxis *m_left = nullptr;
     QAbstractBarSeries *m_bars = nullptr;
     QList<QBarSet *> m_sets;
@@ -76,8 +85,14 @@ private:
     int m_firstYear = 0;
     int m_from = 1;
     QStringList m_legend;
+    QStringList m_labels;
+    // The values over the bars of the total series (none with single
+    // years). They stand on end when they are wider than a bar's place;
+    // when even on end they would touch, only the bars with an axis label
+    // (or every so many of those) are marked.
+    QList<QGraphicsSimpleTextItem *> m_marks;
+    bool m_marksTurned = false;
+    // Every how many bars the axis writes a label.
+    int m_labelStep = 1;
+    bool m_relayingOut = false;
 };
-
-// Formats a value as the left axis does: at most one decimal, blanks
-// between the thousands.
-QString FrequencyValueText(double value);

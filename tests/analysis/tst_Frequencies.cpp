@@ -335,6 +335,83 @@ private slots:
         QFETCH(QString, label);
         QCOMPARE(FrequencyAxisLabel(kind, 2001, from, k), label);
     }
+
+    // The marks over the bars: one decimal at most, blanks between the
+    // thousands, and a value that rounds up to the next thousand gets its
+    // blank.
+    void valueTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << "0";
+        QTest::newRow("whole") << 2.0 << "2";
+        QTest::newRow("one decimal") << 12.5 << "12.5";
+        QTest::newRow("two decimals round up") << 0.25 << "0.3";
+        QTest::newRow("below half a tenth") << 0.04 << "0";
+        QTest::newRow("thousands") << 1234.0 << "1 234";
+        QTest::newRow("thousands and a decimal") << 1316.84 << "1 316.8";
+        QTest::newRow("millions") << 1234567.89 << "1 234 567.9";
+        QTest::newRow("rounds to a thousand") << 999.96 << "1 000";
+        QTest::newRow("a third") << 1.0 / 3.0 << "0.3";
+    }
+
+    void valueTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(FrequencyValueText(value), text);
+    }
+
+    // Which bottom-axis labels are written for the axis width and the room
+    // a label needs.
+    void labelStep_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<double>("labelWidth");
+        QTest::addColumn<int>("step");
+        QTest::newRow("twelve months, room for all") << 12 << 600.0 << 40.0 << 1;
+        QTest::newRow("exactly room for all") << 3 << 120.0 << 30.0 << 1;
+        QTest::newRow("twenty years at the default size") << 20 << 600.0 << 40.0 << 2;
+        QTest::newRow("53 weeks at the default size") << 53 << 600.0 << 26.0 << 3;
+        QTest::newRow("53 weeks at 1340 px") << 53 << 1220.0 << 26.0 << 2;
+        // Seven weekdays by twos write four labels, not three.
+        QTest::newRow("written labels round up") << 7 << 200.0 << 45.0 << 3;
+        QTest::newRow("not even one fits") << 5 << 50.0 << 40.0 << 5;
+        QTest::newRow("one label") << 1 << 10.0 << 40.0 << 1;
+        QTest::newRow("no labels") << 0 << 600.0 << 40.0 << 1;
+    }
+
+    void labelStep()
+    {
+        QFETCH(int, count);
+        QFETCH(double, width);
+        QFETCH(double, labelWidth);
+        QFETCH(int, step);
+        QCOMPARE(FrequencyLabelStep(count, width, labelWidth), step);
+    }
+
+    void shownLabels_data()
+    {
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList years{"2005", "2006", "2007", "2008", "2009"};
+        QTest::newRow("every label") << years << 1 << years;
+        QTest::newRow("every other year") << years << 2 << QStringList{"2005", "", "2007", "", "2009"};
+        QTest::newRow("only the first") << years << 5 << QStringList{"2005", "", "", "", ""};
+        QTest::newRow("months by fives")
+            << QStringList{"Jan", "Feb", "Mar", "Apr", "Maj", "Jun", "Jul"} << 5
+            << QStringList{"Jan", "", "", "", "", "Jun", ""};
+    }
+
+    void shownLabels()
+    {
+        QFETCH(QStringList, labels);
+        QFETCH(int, step);
+        QFETCH(QStringList, shown);
+        QCOMPARE(FrequencyShownLabels(labels, step), shown);
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_Frequencies)

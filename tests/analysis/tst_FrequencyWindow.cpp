@@ -25,6 +25,8 @@
 #include <QMenuBar>
 #include <QTemporaryDir>
 #include <QChart>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QtTest>
 
 #include <cmath>
@@ -61,6 +63,63 @@ struct TRecordingViewer : THelpViewer
 QList<double> doubles(std::initializer_list<double> values)
 {
     return QList<double>(values);
+}
+
+// Twenty years of training, every third day from 2005 to 2024.
+QStringList twentyYears()
+{
+    QStringList dates;
+    for (QDate day(2005, 1, 1); day.year() <= 2024; day = day.addDays(3))
+        dates.append(day.toString(QStringLiteral("yyyy-MM-dd")));
+    return dates;
+}
+
+// A text the chart shows, where it shows it.
+struct TShownText
+{
+    QString text;
+    QRectF place;
+};
+
+// Every text the chart's scene shows: axis labels, marks over the bars,
+// legend and titles.
+QList<TShownText> shownTexts(const QChartView *view)
+{
+    QList<TShownText> texts;
+    for (const QGraphicsItem *item : view->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        QString text;
+        if (const auto *rich = dynamic_cast<const QGraphicsTextItem *>(item))
+            text = rich->toPlainText();
+        else if (const auto *plain = dynamic_cast<const QGraphicsSimpleTextItem *>(item))
+            text = plain->text();
+        if (!text.isEmpty())
+            texts.append({text, item->sceneBoundingRect()});
+    }
+    return texts;
+}
+
+// The shown texts below the plot area that are labels of the bottom axis.
+QList<TShownText> bottomLabels(const TFrequencyChart *chart)
+{
+    const QStringList labels = chart->AxisLabels();
+    const double bottom = chart->chart()->plotArea().bottom();
+    QList<TShownText> shown;
+    for (const TShownText &text : shownTexts(chart))
+        if (text.place.top() >= bottom && labels.contains(text.text))
+            shown.append(text);
+    return shown;
+}
+
+// The first two texts of a list that overlap, or an empty text.
+QString overlapping(const QList<TShownText> &texts)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j)
+            if (texts.at(i).place.adjusted(0.5, 0.5, -0.5, -0.5).intersects(texts.at(j).place.adjusted(0.5, 0.5, -0.5, -0.5)))
+                return texts.at(i).text + QStringLiteral(" / ") + texts.at(j).text;
+    return QString();
 }
 }
 
@@ -228,6 +287,111 @@ private slots:
         QVERIFY(!legend.contains(QStringLiteral("2003")));
         QVERIFY(legend.contains(QStringLiteral("2016")));
         QVERIFY(std::isnan(chart->MeanValue()));
+    }
+
+    void axisLabelsFit_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("width");
+        QTest::newRow("years, default size") << 0 << 700;
+        QTest::newRow("weeks, default size") << 2 << 700;
+        QTest::newRow("days, default size") << 3 << 700;
+        QTest::newRow("weekdays, smallest size") << 4 << 400;
+        QTest::newRow("years, 1340 px") << 0 << 1340;
+        QTest::newRow("weeks, 1340 px") << 2 << 1340;
+    }
+
+    // Twenty years of data: the bottom axis writes the labels it has room
+    // for, whole and apart, from the first bar on, and leaves the others
+    // out; nothing on the chart is cut short.
+    void axisLabelsFit()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, width);
+        TAppDiary diary;
+        TComplexGrid grid;
+        fillList(grid, twentyYears());
+        TfrmFrequency window(diary.App());
+        window.resize(width, 520);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SetCalcType(kind);
+        window.Load(&grid);
+        QCoreApplication::processEvents();
+        TFrequencyChart *chart = window.Chart();
+
+        for (const TShownText &text : shownTexts(chart))
+            QVERIFY2(!text.text.endsWith(QLatin1String("...")) && !text.text.contains(QChar(0x2026)), qPrintable(text.text));
+        const QList<TShownText> labels = bottomLabels(chart);
+        // Not so few that a bar is far from a label: at least every third.
+        QVERIFY2(labels.size() * 3 >= chart->AxisLabels().size(), qPrintable(QString::number(labels.size())));
+        QStringList written;
+        for (const TShownText &label : labels)
+            written.append(label.text);
+        QVERIFY2(written.contains(chart->AxisLabels().first()), qPrintable(written.join(QLatin1Char(' '))));
+        QVERIFY2(overlapping(labels).isEmpty(), qPrintable(overlapping(labels)));
+
+        // The marks over the bars stay apart too.
+        QList<TShownText> marks;
+        const QRectF area = chart->chart()->plotArea();
+        for (const TShownText &text : shownTexts(chart))
+            if (text.place.bottom() <= area.bottom() && text.place.center().x() > area.left())
+                marks.append(text);
+        QVERIFY(!marks.isEmpty());
+        QVERIFY2(overlapping(marks).isEmpty(), qPrintable(overlapping(marks)));
+
+        // The printed picture is the chart at the same width with the title
+        // over it: the same labels.
+        window.ChartReport(QStringLiteral("Frekvens"));
+        QCOMPARE(bottomLabels(chart).size(), labels.size());
+    }
+
+    // The marks over the bars have at most one decimal and blanks between
+    // the thousands; moving to another kind clears the bar named in the
+    // status bar.
+    void valueMarksAndStatus()
+    {
+        TAppDiary diary;
+        TComplexGrid grid;
+        QStringList dates(1234, QStringLiteral("2004-03-01"));
+        dates.append(QStringLiteral("2004-05-02"));
+        fillList(grid, dates);
+        TfrmFrequency window(diary.App());
+        window.resize(700, 520);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SetCalcType(1);
+        window.Load(&grid);
+        QCoreApplication::processEvents();
+        TFrequencyChart *chart = window.Chart();
+        QStringList texts;
+        for (const TShownText &text : shownTexts(chart))
+            texts.append(text.text);
+        QVERIFY2(texts.contains(QStringLiteral("1 234")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.contains(QStringLiteral("1234")));
+        // The mean is named once, in the legend.
+        QVERIFY2(texts.contains(QStringLiteral("Medelvärde 411.7")), qPrintable(texts.join(QLatin1Char('|'))));
+
+        // One activity a year in January over four years: an average of a
+        // quarter.
+        fillList(grid, {"2001-01-05", "2002-01-10", "2004-12-05"});
+        window.Load(&grid);
+        window.SetShowType(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(chart->Values(0).first(), 0.5);
+        QCOMPARE(chart->Values(0).last(), 0.25);
+        texts.clear();
+        for (const TShownText &text : shownTexts(chart))
+            texts.append(text.text);
+        QVERIFY2(texts.contains(QStringLiteral("0.3")), qPrintable(texts.join(QLatin1Char('|'))));
+        QVERIFY(!texts.contains(QStringLiteral("0.25")));
+
+        QChart *c = chart->chart();
+        const QPoint august = chart->mapFromScene(c->mapToPosition(QPointF(7, 0.1), c->series().first()));
+        QTest::mouseMove(chart->viewport(), august);
+        QTRY_COMPARE(window.StatusText(1).left(10), QStringLiteral("X:     Aug"));
+        window.SetCalcType(2);
+        QCOMPARE(window.StatusText(1), QString());
     }
 
     // More than 101 years are refused with the years named; the window then
