@@ -465,10 +465,22 @@ TSettingsChanges TCorvaleApp::GetSettingsChanges() const
 void TCorvaleApp::ApplySettings(const TSettingsValues &values)
 {
     RequireParts();
-    if (m_settings->SetValues(values))
+    const bool unchanged = m_settings->SetValues(values);
+    // Written at once, not only when the program ends: a program killed or
+    // crashed after the user confirmed keeps what was chosen.
+    WriteSettingsRecord();
+    if (unchanged)
         return;
     TIdleAtEnd idle(*this);
     Send(TNotifyKind::SettingsChanged);
+}
+
+void TCorvaleApp::WriteSettingsRecord()
+{
+    TDefRegistry registry(TDefRegistry::THive::User);
+    registry.OpenKey(settingsKey, true);
+    TCorvaleSettings::Write(registry, m_settings->GetValues());
+    registry.CloseKey();
 }
 
 void TCorvaleApp::LoadSettings()
@@ -512,12 +524,7 @@ void TCorvaleApp::LoadSettings()
 void TCorvaleApp::SaveSettings()
 {
     RequireParts();
-    {
-        TDefRegistry registry(TDefRegistry::THive::User);
-        registry.OpenKey(settingsKey, true);
-        TCorvaleSettings::Write(registry, m_settings->GetValues());
-        registry.CloseKey();
-    }
+    WriteSettingsRecord();
     SaveColSettingChoice();
 
     TDefRegistry machine(TDefRegistry::THive::Machine);

@@ -134,8 +134,9 @@ public:
     // Settings.
     TSettingsValues GetSettings() const;
     TSettingsChanges GetSettingsChanges() const;
-    // Stores new settings; unless nothing changed, observers hear
-    // SettingsChanged and then Idle.
+    // Stores new settings and writes them to the user's settings file at
+    // once; unless nothing changed, observers hear SettingsChanged and then
+    // Idle.
     void ApplySettings(const TSettingsValues &values);
     void LoadSettings();
     void SaveSettings();
@@ -278,6 +279,8 @@ public:
     void Send(TNotifyKind kind, const QString &text = QString());
 
 private:
+    // The user's settings record (\\Settings) written to its store.
+    void WriteSettingsRecord();
     void RequireParts() const;
     // A throw-away object of the type with the fixed code, whatever its
     // display name is now.

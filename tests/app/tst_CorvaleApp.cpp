@@ -204,6 +204,28 @@ private slots:
         QCOMPARE(again.GetSettings().CurrentCourse, -1);
     }
 
+    // What the settings window confirmed is in the user's settings file at
+    // once: a program killed after OK keeps it.
+    void appliedSettingsAreWrittenAtOnce()
+    {
+        TTestFolders folders;
+        createDiary(folders);
+        TCorvaleApp app(options());
+        app.OpenDatabase();
+        TSettingsValues values = app.GetSettings();
+        values.LapCalc = TSettingsValues::TLapCalc::Total;
+        values.SearchSort = TSettingsValues::TSearchSort::Activity;
+        values.SearchAtStart = true;
+        app.ApplySettings(values);
+        // The file as another process would find it now.
+        QFile file(SettingsFiles::StoreFile(SettingsFiles::THive::User));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(text.contains(QStringLiteral("LapCalc=LapTotal")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("SearchSort=Activity")));
+        QVERIFY(text.contains(QStringLiteral("SearchAtStart=1")) || text.contains(QStringLiteral("SearchAtStart=true")));
+    }
+
     void anUnreachableFolderIsNotForgotten()
     {
         // The diary's disk is not mounted at this start: the folder cannot be
