@@ -1090,10 +1090,8 @@ bool TfrmObjectives::eventFilter(QObject *watched, QEvent *event)
     // checks that follow in the same action do not tell it again.
     if ((watched == m_wwdtpFromDate || watched == m_wwdtpToDate) && event->type() == QEvent::FocusOut) {
         auto *picker = static_cast<TDatePicker *>(watched);
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        const bool leaves = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-                            || reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason;
-        if (leaves && picker->isVisible() && !picker->Refusal().isEmpty())
+        if (TDatePicker::LeavesForAnotherControl(static_cast<QFocusEvent *>(event)->reason()) && picker->isVisible()
+            && !picker->Refusal().isEmpty())
             NoteRefusal(picker->Refusal());
     }
     return QMainWindow::eventFilter(watched, event);

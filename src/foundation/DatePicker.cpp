@@ -46,12 +46,6 @@ public:
         return Acceptable;
     }
 };
-
-bool leavesForAnotherControl(Qt::FocusReason reason)
-{
-    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
-           || reason == Qt::ShortcutFocusReason;
-}
 }
 
 // The calendar below the field: a popup window that closes when a day is
@@ -118,6 +112,12 @@ TDatePicker::TDatePicker(QWidget *parent) : QLineEdit(parent)
 TDatePicker::TDatePicker(const QString &objectName, QWidget *parent) : TDatePicker(parent)
 {
     setObjectName(objectName);
+}
+
+bool TDatePicker::LeavesForAnotherControl(Qt::FocusReason reason)
+{
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason
+           || reason == Qt::ShortcutFocusReason;
 }
 
 TDatePicker::~TDatePicker() = default;
@@ -353,7 +353,7 @@ void TDatePicker::focusOutEvent(QFocusEvent *event)
         // Only the user going to another control of the window hears about
         // the text at once; focus moved by the program (a page changing, a
         // window closing) leaves it to the action that uses the date.
-        if (leavesForAnotherControl(reason) && isVisible() && !Refusal().isEmpty())
+        if (LeavesForAnotherControl(reason) && isVisible() && !Refusal().isEmpty())
             Refuse();
     });
 }

@@ -79,6 +79,10 @@ public:
     void ShowCalendar();
     bool CalendarVisible() const;
 
+    // The focus going to another control of the window by the user's hand
+    // (Tab, Shift+Tab, a click, a mnemonic): when the field tells a refusal.
+    static bool LeavesForAnotherControl(Qt::FocusReason reason);
+
     // A date text as the user may type it: "yyyy-mm-dd", or the same eight
     // digits without dashes, of a day that exists (years 1 to 9999).
     static bool ParseTyped(const QString &text, QDate &date);
