@@ -484,6 +484,16 @@ double TNumericalEdit::FloatValue()
 void TNumericalEdit::SetKeepsTyped(bool keep)
 {
     m_keepsTyped = keep;
+    if (!keep)
+        m_duration = false;
+    Revalidate();
+}
+
+void TNumericalEdit::SetDuration(bool duration)
+{
+    m_duration = duration;
+    if (duration)
+        m_keepsTyped = true;
     Revalidate();
 }
 
@@ -527,11 +537,87 @@ QString limitText(const QString &limit)
 }
 }
 
+QString TNumericalEdit::DurationOf(const QString &typed, QString *refusal)
+{
+    static const QRegularExpression decimal(QStringLiteral("^(\\d*)(?:[.,](\\d*))?$"));
+    static const QRegularExpression colons(QStringLiteral("^(?:(\\d+):)?(\\d+):(\\d+)$"));
+    const QString text = typed.trimmed();
+    const auto refuse = [refusal](const QString &why) {
+        if (refusal)
+            *refusal = why;
+        return QString();
+    };
+    if (refusal)
+        refusal->clear();
+    if (text.isEmpty())
+        return QString();
+    const QString forms = QStringLiteral("Skriv minuter och sekunder som 41.30 eller 41:30, eller timmar, minuter "
+                                         "och sekunder som 1:05:30.");
+    const auto secondsRefusal = [&](const QString &seconds) {
+        return refuse(QStringLiteral("Tiden %1 har %2 sekunder. Sekunderna går från 00 till 59 "
+                                     "(41.30 och 41:30 är 41 minuter 30 sekunder).")
+                          .arg(text, seconds));
+    };
+    double minutes = 0.0;
+    int seconds = 0;
+    if (const QRegularExpressionMatch match = decimal.match(text);
+        match.hasMatch() && (!match.captured(1).isEmpty() || !match.captured(2).isEmpty())) {
+        // The decimals are the seconds: 41.3 is 41 minutes 30 seconds.
+        const QString decimals = match.captured(2);
+        if (decimals.size() > 2)
+            return refuse(QStringLiteral("Tiden %1 har för många decimaler. ").arg(text) + forms);
+        minutes = match.captured(1).isEmpty() ? 0.0 : match.captured(1).toDouble();
+        const QString written = decimals.leftJustified(2, u'0');
+        seconds = written.toInt();
+        if (seconds > 59)
+            return secondsRefusal(written);
+    } else if (const QRegularExpressionMatch match = colons.match(text); match.hasMatch()) {
+        // With colons the parts are whole numbers: 41:3 is 41 minutes 3 seconds.
+        const QString hoursText = match.captured(1);
+        const QString minutesText = match.captured(2);
+        const QString secondsText = match.captured(3);
+        if (secondsText.size() > 2)
+            return refuse(QStringLiteral("Tiden %1 kan inte läsas. ").arg(text) + forms);
+        seconds = secondsText.toInt();
+        if (seconds > 59)
+            return secondsRefusal(secondsText);
+        minutes = minutesText.toDouble();
+        if (!hoursText.isEmpty()) {
+            if (minutesText.size() > 2)
+                return refuse(QStringLiteral("Tiden %1 kan inte läsas. ").arg(text) + forms);
+            if (minutes > 59)
+                return refuse(QStringLiteral("Tiden %1 har %2 minuter efter timmarna. Minuterna går från 00 till 59 "
+                                             "(1:05:30 är 1 timme 5 minuter 30 sekunder).")
+                                  .arg(text, minutesText));
+            minutes += hoursText.toDouble() * 60.0;
+        }
+    } else {
+        return refuse(QStringLiteral("Tiden %1 kan inte läsas. ").arg(text) + forms);
+    }
+    return QString::number(minutes, 'f', 0) + u'.' + QString::number(seconds).rightJustified(2, u'0');
+}
+
 QString TNumericalEdit::Refusal() const
 {
     const QString typed = text().trimmed();
     if (!m_keepsTyped || typed.isEmpty())
         return QString();
+    if (m_duration) {
+        if (AllowSearchKeys() && typed.size() == 1 && isSearchKey(typed.at(0)))
+            return QString();
+        QString refusal;
+        const QString duration = DurationOf(typed, &refusal);
+        if (duration.isEmpty())
+            return refusal;
+        const double value = TTulloUtilNumeric::StrToFloat(duration);
+        if (value > TTulloUtilNumeric::StrToFloat(MaxValue()))
+            return QStringLiteral("Tiden %1 är för lång. Den längsta tillåtna är %2 minuter.")
+                .arg(typed, limitText(MaxValue()));
+        if (value < TTulloUtilNumeric::StrToFloat(MinValue()))
+            return QStringLiteral("Tiden %1 är för kort. Den kortaste tillåtna är %2 minuter.")
+                .arg(typed, limitText(MinValue()));
+        return QString();
+    }
     const QString minimum = limitText(MinValue());
     const QString maximum = limitText(MaxValue());
     const QString what = m_numDecimals == 0
@@ -559,7 +645,14 @@ QString TNumericalEdit::Refusal() const
 
 QString TNumericalEdit::TypedNumber() const
 {
-    return typedNumberOf(text());
+    if (!m_duration)
+        return typedNumberOf(text());
+    if (!Refusal().isEmpty())
+        return QString();
+    const QString typed = text().trimmed();
+    if (AllowSearchKeys() && typed.size() == 1 && isSearchKey(typed.at(0)))
+        return typed;
+    return DurationOf(typed);
 }
 
 bool TNumericalEdit::SignAllowed() const
@@ -657,7 +750,7 @@ void TNumericalEdit::Validate(QString &text, int &caret, bool final)
     if (m_keepsTyped) {
         // What is typed stays as typed; the value is read where it is a
         // number.
-        const QString number = typedNumberOf(text);
+        const QString number = m_duration ? DurationOf(text) : typedNumberOf(text);
         if (!number.isEmpty()) {
             m_floatValue = TTulloUtilNumeric::StrToFloat(number);
             m_intValue = int(std::clamp(std::trunc(m_floatValue), double(std::numeric_limits<int>::min()),

@@ -258,7 +258,22 @@ public:
     QString Refusal() const;
     // The number typed in the program's form ("5,5" gives "5.5", blanks
     // around it removed); empty when the field is empty or Refusal() is not.
+    // A duration field gives minutes.seconds with two decimals (below).
     QString TypedNumber() const;
+
+    // A duration field keeps what is typed (turning it on turns KeepsTyped
+    // on, turning KeepsTyped off turns it off) and reads minutes and seconds
+    // in the program's encoding, minutes.seconds, as well as written with
+    // colons: 41.30, 41,30 and 41:30 are 41 minutes 30 seconds, 1:05:30 is
+    // one hour five minutes 30 seconds (65.30); 41.3 is 41.30. Refusal()
+    // names seconds of 60 or more, minutes of 60 or more after the hours,
+    // and a time beyond the limits, which are minutes.seconds as well.
+    bool Duration() const { return m_duration; }
+    void SetDuration(bool duration);
+    // The minutes.seconds with two decimals of a duration typed in any of
+    // the forms above; empty for a text that is no duration, and in
+    // `refusal`, when given, why (for a non-empty text that is no time).
+    static QString DurationOf(const QString &typed, QString *refusal = nullptr);
 
     // Limits: a text that is no number raises ENumError "<text> is not a
     // valid numerical"; a maximum above 2147483647 is stored as
@@ -286,6 +301,7 @@ private:
     bool m_negValues = true;
     int m_numDecimals = 2;
     bool m_keepsTyped = false;
+    bool m_duration = false;
     int m_intValue = 0;
     double m_floatValue = 0.0;
 };

@@ -380,6 +380,77 @@ private slots:
         QCOMPARE(edit->Refusal(), QString());
     }
 
+    // A duration field takes minutes and seconds as the user writes them:
+    // with a point, a comma or colons, and with the hours in front. It reads
+    // them as minutes.seconds, keeps the text as typed, and refuses seconds
+    // (or minutes after the hours) of 60 or more and a time beyond the
+    // limits with the limit named, instead of dropping the colon and
+    // clamping what is left.
+    void durationsAsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("duration");
+        QTest::addColumn<QString>("refusal");
+        const QString forms = QStringLiteral(" Skriv minuter och sekunder som 41.30 eller 41:30, eller timmar, minuter "
+                                             "och sekunder som 1:05:30.");
+        const QString seconds = QStringLiteral(" Sekunderna går från 00 till 59 (41.30 och 41:30 är 41 minuter 30 sekunder).");
+        QTest::newRow("minutes.seconds") << "41.30" << "41.30" << "";
+        QTest::newRow("comma") << "41,30" << "41.30" << "";
+        QTest::newRow("one decimal is tens of seconds") << "41.3" << "41.30" << "";
+        QTest::newRow("whole minutes") << "45" << "45.00" << "";
+        QTest::newRow("mm:ss") << "41:30" << "41.30" << "";
+        QTest::newRow("m:s") << "41:3" << "41.03" << "";
+        QTest::newRow("h:mm:ss") << "1:05:30" << "65.30" << "";
+        QTest::newRow("seconds only") << "0:45" << "0.45" << "";
+        QTest::newRow("blanks around") << " 25:10 " << "25.10" << "";
+        QTest::newRow("the maximum") << "16:39:00" << "999.00" << "";
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("70 seconds") << "25.70" << "" << "Tiden 25.70 har 70 sekunder." + seconds;
+        QTest::newRow("60 seconds") << "25.6" << "" << "Tiden 25.6 har 60 sekunder." + seconds;
+        QTest::newRow("70 seconds with a colon") << "25:70" << "" << "Tiden 25:70 har 70 sekunder." + seconds;
+        QTest::newRow("75 minutes after the hours")
+            << "1:75:00" << ""
+            << "Tiden 1:75:00 har 75 minuter efter timmarna. Minuterna går från 00 till 59 "
+               "(1:05:30 är 1 timme 5 minuter 30 sekunder).";
+        QTest::newRow("colon past the maximum") << "41:30:00" << ""
+                                                << "Tiden 41:30:00 är för lång. Den längsta tillåtna är 999 minuter.";
+        QTest::newRow("colon dropped") << "4130" << "" << "Tiden 4130 är för lång. Den längsta tillåtna är 999 minuter.";
+        QTest::newRow("below the minimum") << "0" << "" << "Tiden 0 är för kort. Den kortaste tillåtna är 0.01 minuter.";
+        QTest::newRow("three decimals") << "41.305" << "" << "Tiden 41.305 har för många decimaler." + forms;
+        QTest::newRow("letters") << "41 min" << "" << "Tiden 41 min kan inte läsas." + forms;
+        QTest::newRow("negative") << "-5" << "" << "Tiden -5 kan inte läsas." + forms;
+        QTest::newRow("three digits of seconds") << "41:300" << "" << "Tiden 41:300 kan inte läsas." + forms;
+    }
+
+    void durationsAsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, duration);
+        QFETCH(QString, refusal);
+        TestWindow window;
+        auto *edit = window.add(new TNumericalEdit(QStringLiteral("numedtTest")));
+        edit->SetNumDecimals(2);
+        edit->SetNegValues(false);
+        setLimits(edit, QStringLiteral("0.01"), QStringLiteral("999"));
+        edit->SetDuration(true);
+        QVERIFY(edit->KeepsTyped());
+        QVERIFY(window.show());
+        QVERIFY(TestWindow::enter(edit));
+        QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
+        QTest::keyClicks(edit, typed);
+        QVERIFY(window.leave());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->Refusal(), refusal);
+        QCOMPARE(edit->TypedNumber(), duration);
+        QVERIFY(maximum.isEmpty());
+        if (refusal.isEmpty())
+            QCOMPARE(TNumericalEdit::DurationOf(typed), duration);
+
+        // A field that no longer keeps what is typed is no duration field.
+        edit->SetKeepsTyped(false);
+        QVERIFY(!edit->Duration());
+    }
+
     void dropPassesTheFilter_data()
     {
         QTest::addColumn<int>("decimals");
