@@ -357,21 +357,19 @@ void TActExport::WriteIntro()
 void TActExport::AddHeaderCell(const QString &text)
 {
     m_line += HeaderSeparator();
-    m_line += text;
+    m_line += QuoteCell(text);
 }
 
 void TActExport::AddHeaderCell(const QString &text, const QString &unit)
 {
     m_line += HeaderSeparator();
-    m_line += text;
-    m_line += UnitBreak();
-    m_line += unit;
+    m_line += QuoteCell(text + UnitBreak() + unit);
 }
 
 void TActExport::WriteHeader()
 {
-    m_line = HeaderLineStart() + QStringLiteral("Datum") + HeaderSeparator() + QStringLiteral("Aktivitet") + HeaderSeparator() +
-             QStringLiteral("Plats");
+    m_line = HeaderLineStart() + QuoteCell(QStringLiteral("Datum")) + HeaderSeparator() + QuoteCell(QStringLiteral("Aktivitet")) +
+             HeaderSeparator() + QuoteCell(QStringLiteral("Plats"));
     if (m_hasDistance)
         AddHeaderCell(QStringLiteral("Distans"), QStringLiteral(" (km)"));
     if (m_hasTime)
@@ -457,7 +455,7 @@ void TActExport::WriteHeader()
 void TActExport::AddCell(const QString &value)
 {
     m_line += RowSeparator();
-    m_line += value;
+    m_line += QuoteCell(value);
 }
 
 void TActExport::AddEmptyCells(int count)
@@ -482,7 +480,7 @@ void TActExport::AddRow(TActivity &activity)
     if (activity.GetState() == TActivity::TState::Listed)
         throw EExport(QStringLiteral("Export 05. The activity %1 is only loaded").arg(activity.GetDate()));
     const TActivityFamily family = activity.Family();
-    m_line = RowStart() + activity.GetDate();
+    m_line = RowStart() + QuoteCell(activity.GetDate());
     AddCell(TransformText(activity.GetActivityName()));
     AddCell(TransformText(activity.GetPlace()));
 

@@ -101,6 +101,10 @@ protected:
     virtual QString RowEnd() const { return QString(); }
     virtual QString TransformText(const QString &value) const = 0;
     virtual QString TransformLine(const QString &line) const { return line; }
+    // Every cell of the header and the rows as the format writes it, after
+    // TransformText where that applies: the text export quotes a cell that
+    // a reader would otherwise cut or join with the next.
+    virtual QString QuoteCell(const QString &cell) const { return cell; }
 
     // Writes one line with CR LF.
     void WriteLine(const QString &line);

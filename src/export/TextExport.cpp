@@ -31,9 +31,21 @@ QString TTextExport::TransformText(const QString &value) const
     return TTulloUtilString::ReplaceAll(value, m_separator, m_replaceText);
 }
 
+QString TTextExport::QuoteCell(const QString &cell) const
+{
+    const QChar quote = QLatin1Char('"');
+    if (!cell.contains(m_separator) && !cell.contains(quote) && !cell.contains(QLatin1Char('\r'))
+        && !cell.contains(QLatin1Char('\n')))
+        return cell;
+    QString quoted = cell;
+    quoted.replace(quote, QStringLiteral("\"\""));
+    return quote + quoted + quote;
+}
+
 void TTextExport::WriteIntro()
 {
-    WriteLine(TransformText(m_title));
+    // The title is a line of one cell, read by the same reader.
+    WriteLine(QuoteCell(TransformText(m_title)));
     WriteLine(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     WriteLine(QString());
     TActExport::WriteIntro();

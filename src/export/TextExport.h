@@ -5,7 +5,11 @@
 // The export as delimited text: the title, today's date, an empty line, the
 // header line and one line per activity, the cells separated by a tab, ";",
 // ":" or ",". With Replace set, every separator inside a text of the diary
-// is replaced by the replace text, so that it cannot split a line.
+// is replaced by the replace text first. A cell that still holds the
+// separator, a double quote or a line break is then written in double
+// quotes with its own double quotes doubled, as a reader of delimited text
+// (RFC 4180) expects, so that no text can split a line or join it with the
+// next; every other cell is written as it is.
 class TTextExport : public TActExport
 {
 public:
@@ -21,6 +25,7 @@ protected:
     QString HeaderSeparator() const override { return m_separator; }
     QString RowSeparator() const override { return m_separator; }
     QString TransformText(const QString &value) const override;
+    QString QuoteCell(const QString &cell) const override;
 
 private:
     bool m_replace = false;

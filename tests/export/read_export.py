@@ -3,12 +3,19 @@
 with html.parser, as another program would, and compares their cells with
 the values the diary holds (expected.json, written by tst_ExportReader).
 
-    read_export.py FOLDER      (FOLDER holds export.txt, export.html and
-                                expected.json)
+    read_export.py FOLDER SEPARATOR REPLACE [CALC_CSV]
 
-The text file was written with ";" as the separator and "_" in place of any
-";" inside a text; the page with every text escaped. Exits 0 when every
-cell matches, 1 with a list of the differences otherwise."""
+FOLDER holds export.txt, export.html and expected.json. SEPARATOR names the
+separator of the text file (tab, semicolon, colon, comma); REPLACE is "_"
+when the export replaced the separator inside texts by "_", "-" when it
+wrote them as they are. The text file is read as a spreadsheet reads
+delimited text (RFC 4180: a cell in double quotes may hold the separator,
+doubled double quotes and line breaks), strictly. CALC_CSV, when given, is
+the same file as LibreOffice read it, saved again as UTF-8 CSV with ","
+and every cell in quotes; its cells must be the csv module's.
+
+Exits 0 when every cell matches, 1 with a list of the differences
+otherwise."""
 
 import csv
 import html.parser
@@ -51,14 +58,29 @@ def compare(kind, header, rows, expected, transform, problems):
                 problems.append("%s row %d, %r: %r, the diary holds %r" % (kind, number, key, cells[key], transform(value)))
 
 
-def read_text(path):
+SEPARATORS = {"tab": "\t", "semicolon": ";", "colon": ":", "comma": ","}
+
+
+def read_text(path, separator):
     with open(path, encoding="cp1252", newline="") as stream:
         raw = stream.read()
     if raw.count("\n") != raw.count("\r\n"):
         raise ValueError("a line of the text file does not end in CR LF")
     with open(path, encoding="cp1252", newline="") as stream:
-        lines = list(csv.reader(stream, delimiter=";", quoting=csv.QUOTE_NONE, strict=True))
-    return lines[0], lines[1], lines[2], lines[3], lines[4:]
+        lines = list(csv.reader(stream, delimiter=separator, quotechar='"', doublequote=True, strict=True))
+    return lines
+
+
+def without_trailing_empty(cells):
+    cells = list(cells)
+    while cells and cells[-1] == "":
+        cells.pop()
+    return cells
+
+
+def read_calc(path):
+    with open(path, encoding="utf-8-sig", newline="") as stream:
+        return list(csv.reader(stream, delimiter=",", quotechar='"', doublequote=True, strict=True))
 
 
 class TableReader(html.parser.HTMLParser):
@@ -90,14 +112,37 @@ class TableReader(html.parser.HTMLParser):
 
 def main():
     folder = sys.argv[1]
+    separator = SEPARATORS[sys.argv[2]]
+    replace = sys.argv[3] != "-"
     with open(os.path.join(folder, "expected.json"), encoding="utf-8") as stream:
         expected = json.load(stream)
     problems = []
 
-    title, date, empty, header, rows = read_text(os.path.join(folder, "export.txt"))
-    if title != [expected["title"]] or date != [expected["date"]] or empty != []:
-        problems.append("text: intro %r %r %r" % (title, date, empty))
-    compare("text", header, rows, expected, lambda value: one_line(value).replace(";", "_"), problems)
+    def as_text(value):
+        value = one_line(value)
+        return value.replace(separator, sys.argv[3]) if replace else value
+
+    try:
+        lines = read_text(os.path.join(folder, "export.txt"), separator)
+    except csv.Error as error:
+        problems.append("text: the csv module cannot read the file: %s" % error)
+        lines = []
+    if len(lines) < 4:
+        problems.append("text: %d lines" % len(lines))
+    else:
+        title, date, empty, header, rows = lines[0], lines[1], lines[2], lines[3], lines[4:]
+        if title != [as_text(expected["title"])] or date != [expected["date"]] or empty != []:
+            problems.append("text: intro %r %r %r" % (title, date, empty))
+        compare("text", header, rows, expected, as_text, problems)
+    if len(sys.argv) > 4:
+        calc = read_calc(sys.argv[4])
+        if len(calc) != len(lines):
+            problems.append("calc: %d lines, the csv module read %d" % (len(calc), len(lines)))
+        # Calc fills every line with empty cells up to its widest one: the
+        # empty cells at the end of a line are compared as none.
+        for number, (mine, theirs) in enumerate(zip(lines, calc), start=1):
+            if without_trailing_empty(mine) != without_trailing_empty(theirs):
+                problems.append("calc line %d: %r, the csv module read %r" % (number, theirs, mine))
 
     with open(os.path.join(folder, "export.html"), "rb") as stream:
         raw = stream.read()

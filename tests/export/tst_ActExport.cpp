@@ -310,17 +310,53 @@ private slots:
         QCOMPARE(game.value(2), separator == 0 ? QStringLiteral("Arena 1") : QStringLiteral("Arena\t1"));
     }
 
-    // Without Replace the separator in a text stays and splits the line, as
-    // the user chose.
-    void separatorKeptWithoutReplace()
+    // A cell that holds the separator, a double quote or a line break is
+    // written in double quotes, its own double quotes doubled; every other
+    // cell is written byte for byte as it is.
+    void quotedCells_data()
     {
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("comment");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("separator in a place") << 1 << false << "Skog;park" << "Lugnt"
+                                              << ";\"Skog;park\";10.00;50.30;";
+        QTest::newRow("other separators stay bare") << 1 << false << "Skog,park: norr" << "Lugnt"
+                                                    << ";Skog,park: norr;10.00;50.30;";
+        QTest::newRow("replaced separator needs no quotes") << 1 << true << "Skog;park" << "Lugnt"
+                                                            << ";Skog_park;10.00;50.30;";
+        QTest::newRow("tab in a place") << 0 << false << "Arena\t1" << "Lugnt" << "\t\"Arena\t1\"\t10.00\t50.30\t";
+        QTest::newRow("comment starting with a quote") << 3 << true << "Slingan" << "\"Tungt\" idag"
+                                                       << "\"\"\"Tungt\"\" idag\"";
+        QTest::newRow("quote inside a place") << 2 << false << "Bron \"Väst\"" << "Lugnt"
+                                              << ":\"Bron \"\"Väst\"\"\":10.00:50.30:";
+        QTest::newRow("colon as separator quotes the comment") << 2 << false << "Slingan" << "Tid: bra" << ":\"Tid: bra\":";
+    }
+    void quotedCells()
+    {
+        QFETCH(int, separator);
+        QFETCH(bool, replace);
+        QFETCH(QString, place);
+        QFETCH(QString, comment);
+        QFETCH(QString, line);
         TExportDiary d;
-        d.Run(QStringLiteral("2024-03-01"), QStringLiteral("Skog;park"));
+        auto &run = d.New<TTimeDistanceActivity>("RUN", QStringLiteral("2024-03-01"), place, comment);
+        run.SetDuration(QStringLiteral("50.30"));
+        run.SetDistance(QStringLiteral("10"));
+        const QStringList none;
+        run.SetLaps(&none, &none);
+        d.Save();
         d.SearchAll();
-        int columns = 0;
-        const TTextExportFile file = ExportText(d.App(), 1, false, QStringLiteral("_"), &columns);
-        QCOMPARE(file.rows.value(0).value(2), QStringLiteral("Skog"));
-        QCOMPARE(int(file.rows.value(0).size()), columns + 1);
+        TTextExport exporter;
+        attach(exporter, d.App());
+        exporter.SetSeparator(separator);
+        exporter.SetReplace(replace, QStringLiteral("_"));
+        exporter.ExportToFile(Path(QStringLiteral("quoted.txt")));
+        const QStringList lines = QString::fromLatin1(TExportDiary::ReadFile(Path(QStringLiteral("quoted.txt")))).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines.at(4).contains(line), qPrintable(lines.at(4) + QStringLiteral(" | ") + line));
+        QVERIFY(lines.at(4).startsWith(QStringLiteral("2024-03-01")));
     }
 
     // Program exercises, free held, extra exercises and pulse intervals

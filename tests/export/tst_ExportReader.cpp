@@ -1,8 +1,11 @@
 // An independent reader gets back what the diary holds: the application
-// object exports a diary of every activity type (å ä ö, separators, "<" and
-// "&" in its texts) as text and as HTML, and python3's csv module and
-// html.parser read the files (read_export.py) and compare their cells with
-// the values of the activities, loaded on their own.
+// object exports a diary of every activity type (å ä ö, separators, double
+// quotes, "<" and "&" in its texts) as text with every separator, with and
+// without replacing it, and as HTML; python3's csv module (as RFC 4180
+// reads delimited text) and html.parser read the files (read_export.py) and
+// compare their cells with the values of the activities, loaded on their
+// own. Where LibreOffice is installed, Calc reads the text file too and must
+// see the same cells.
 
 #include "export/ExportDiary.h"
 
@@ -15,6 +18,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QFileInfo>
+#include <QUrl>
 #include <QtTest>
 
 namespace
@@ -81,6 +86,52 @@ QJsonObject expectedCells(TCorvaleApp &app, const TActivity &activity)
     }
     return cells;
 }
+// Texts a spreadsheet reads wrong unless the cells are quoted: a comment
+// that starts with a double quote (a reader takes the rest of the file as
+// one cell up to the next quote), double quotes inside a text, and every
+// separator inside a place.
+void addQuotedTexts(TExportDiary &d)
+{
+    auto &run = d.New<TTimeDistanceActivity>("RUN", QStringLiteral("2024-04-01"), QStringLiteral("Skog;park: \"Norr\", väst\tsida"),
+                                             QStringLiteral("\"Tungt\" idag, sa tränaren: \"öka\""));
+    run.SetDuration(QStringLiteral("50.30"));
+    run.SetDistance(QStringLiteral("10"));
+    run.SetCourseNr(QString());
+    const QStringList none;
+    run.SetLaps(&none, &none);
+    run.SetComment(QStringLiteral("\"Lätt\""));
+    d.Save();
+    for (int day = 2; day <= 6; ++day)
+        d.Run(QStringLiteral("2024-04-0%1").arg(day), QStringLiteral("Slingan"));
+    auto &other = d.New<TOther>("OTH", QStringLiteral("2024-04-07"), QStringLiteral("\""), QStringLiteral("\"\""));
+    other.SetOtherActivity(QStringLiteral("Stretch \"lätt\""));
+    d.Save();
+}
+
+// LibreOffice Calc's own reading of the text file, saved again as UTF-8
+// CSV with every cell quoted; an empty text when Calc is not installed.
+QString readByCalc(const QString &folder, const QString &fileName, char separator)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        return QString();
+    // Every column read as text, as the export's help tells a user to.
+    QStringList columns;
+    for (int col = 1; col <= 400; ++col)
+        columns.append(QStringLiteral("%1/2").arg(col));
+    // Character set 1 is Windows-1252.
+    const QString in = QStringLiteral("--infilter=Text - txt - csv (StarCalc):%1,34,1,1,%2").arg(int(separator)).arg(columns.join(QLatin1Char('/')));
+    QProcess calc;
+    calc.setProcessChannelMode(QProcess::MergedChannels);
+    calc.start(office, {QStringLiteral("--headless"),
+                        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder + QStringLiteral("/calc-profile")).toString(),
+                        in, QStringLiteral("--convert-to"), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true"),
+                        QStringLiteral("--outdir"), folder + QStringLiteral("/calc"), fileName});
+    if (!calc.waitForFinished(120000))
+        return QString();
+    const QString out = folder + QStringLiteral("/calc/") + QFileInfo(fileName).completeBaseName() + QStringLiteral(".csv");
+    return QFileInfo::exists(out) ? out : QString();
+}
 } // namespace
 
 class tst_ExportReader : public QObject
@@ -88,13 +139,28 @@ class tst_ExportReader : public QObject
     Q_OBJECT
 
 private slots:
+    void readBackByPython_data()
+    {
+        QTest::addColumn<int>("separator");
+        QTest::addColumn<bool>("replace");
+        const char *names[] = {"tab", "semicolon", "colon", "comma"};
+        for (int separator = 0; separator < 4; ++separator) {
+            QTest::addRow("%s, texts as they are", names[separator]) << separator << false;
+            QTest::addRow("%s replaced by _", names[separator]) << separator << true;
+        }
+    }
     void readBackByPython()
     {
+        QFETCH(int, separator);
+        QFETCH(bool, replace);
+        static const char *names[] = {"tab", "semicolon", "colon", "comma"};
+        static const char characters[] = {'\t', ';', ':', ','};
         const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
         QVERIFY2(!python.isEmpty(), "python3 is needed to read the exported files back");
         QTemporaryDir folder;
         TExportDiary d;
         d.AddEveryType();
+        addQuotedTexts(d);
 
         // The values as the diary holds them: every activity loaded on its
         // own.
@@ -104,15 +170,14 @@ private slots:
             activities.append(expectedCells(d.App(), *d.App().FindActivity(nr)));
         }
 
+        const QString textFile = folder.filePath(QStringLiteral("export.txt"));
         d.SearchAll();
-        QCOMPARE(d.App().Export(folder.filePath(QStringLiteral("export.txt")), title, {}, false, true, QStringLiteral("_"), 1),
-                 int(activities.size()));
+        QCOMPARE(d.App().Export(textFile, title, {}, false, replace, QStringLiteral("_"), separator), int(activities.size()));
         d.SearchAll();
         QCOMPARE(d.App().Export(folder.filePath(QStringLiteral("export.html")), title, {}, true, false, QString(), 0),
                  int(activities.size()));
-        // The column count, from the header of the text file.
-        const QByteArray text = TExportDiary::ReadFile(folder.filePath(QStringLiteral("export.txt")));
-        const int columns = int(text.split('\n').value(3).count(';')) + 1;
+        // The column count, from the header of the page.
+        const int columns = int(TExportDiary::ReadFile(folder.filePath(QStringLiteral("export.html"))).count("<th "));
 
         QJsonObject expected;
         expected.insert(QStringLiteral("title"), title);
@@ -124,15 +189,22 @@ private slots:
         json.write(QJsonDocument(expected).toJson());
         json.close();
 
+        QStringList arguments{QStringLiteral(TERNVALL_READ_EXPORT), folder.path(), QLatin1String(names[separator]),
+                              replace ? QStringLiteral("_") : QStringLiteral("-")};
+        const QString calc = readByCalc(folder.path(), textFile, characters[separator]);
+        if (calc.isEmpty())
+            qInfo("LibreOffice is not installed: the csv module reads alone");
+        else
+            arguments.append(calc);
         QProcess reader;
         reader.setProcessChannelMode(QProcess::MergedChannels);
-        reader.start(python, {QStringLiteral(TERNVALL_READ_EXPORT), folder.path()});
+        reader.start(python, arguments);
         QVERIFY(reader.waitForFinished(60000));
         const QString output = QString::fromUtf8(reader.readAll());
         qInfo().noquote() << output.trimmed();
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QVERIFY2(reader.exitCode() == 0, qPrintable(output));
-        QVERIFY(output.contains(QStringLiteral("12 activities")));
+        QVERIFY(output.contains(QStringLiteral("19 activities")));
     }
 };
 
