@@ -3,7 +3,8 @@
 -- A diary is a Firebird database in SQL dialect 3 with the default character
 -- set UTF8; the installer creates the database file and then runs the
 -- statements below, each ending with a semicolon. The program itself never
--- changes this definition.
+-- changes this definition, except that it adds the table DiaryIdentity with
+-- its one row to a diary made before that table was part of it.
 --
 -- Column kinds: whole numbers are INTEGER; decimal values (distances,
 -- durations in minutes.seconds, weights, handicaps, measures) NUMERIC(18,2),
@@ -412,6 +413,17 @@ CREATE TABLE ExerciseColumns (
     CONSTRAINT PK_ExerciseColumns PRIMARY KEY (ExerciseNr)
 );
 
+-- The diary's identity: one row with an id generated when the diary is
+-- made. A backup records it, so that backups of several diaries can share
+-- one folder and each diary finds its own.
+CREATE TABLE DiaryIdentity (
+    IdentityNr INTEGER NOT NULL,
+    DiaryId VARCHAR(36) NOT NULL,
+    CONSTRAINT PK_DiaryIdentity PRIMARY KEY (IdentityNr),
+    CONSTRAINT CK_DiaryIdentity_OneRow CHECK (IdentityNr = 1)
+);
+INSERT INTO DiaryIdentity (IdentityNr, DiaryId) VALUES (1, UUID_TO_CHAR(GEN_UUID()));
+
 -- The diary belongs to whoever may open its file: every login the program
 -- is given may read and write every table.
 GRANT ALL ON TrainingSession TO PUBLIC;
@@ -451,3 +463,4 @@ GRANT ALL ON Goal TO PUBLIC;
 GRANT ALL ON ColumnSettingNames TO PUBLIC;
 GRANT ALL ON ColumnSettings TO PUBLIC;
 GRANT ALL ON ExerciseColumns TO PUBLIC;
+GRANT ALL ON DiaryIdentity TO PUBLIC;

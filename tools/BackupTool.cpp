@@ -4,7 +4,12 @@
 //   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] backup
 //   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] list
 //   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] verify FILE|newest
-//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] restore FILE|newest
+//   ternvall-backup [--slot N] [--folder DIR] [--backup-folder DIR] [--other-diary] restore FILE|newest
+//
+// Several diaries may share a backup folder: "list" says whose diary each
+// backup is of, "newest" is the most recently made backup of this diary that
+// is whole, and a backup of another diary (or of an unknown one, made by an
+// earlier version) is restored only when named with --other-diary.
 //
 // The diary is "Corvale<N>.gdb" in DIR (by default the folder recorded in
 // the settings); the backups go to the backup folder of the settings unless
@@ -74,10 +79,18 @@ bool diaryInUse(const QString &path)
 
 QString describe(const TBackupItem &item)
 {
-    return QStringLiteral("%1  %2  %3  %4")
-        .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-             item.entries >= 0 ? EntriesText(item.entries).rightJustified(17) : QStringLiteral("      ? aktiviteter"),
-             item.verified ? QStringLiteral("kontrollerad  ") : QStringLiteral("ej kontrollerad"), item.path);
+    QString line = QStringLiteral("%1  %2  %3  %4  %5")
+                       .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                            item.entries >= 0 ? EntriesText(item.entries).rightJustified(17) : QStringLiteral("      ? aktiviteter"),
+                            item.verified  ? QStringLiteral("kontrollerad   ")
+                            : item.damaged ? QStringLiteral("skadad         ")
+                                           : QStringLiteral("ej kontrollerad"),
+                            item.path, item.OwnerText());
+    if (item.future)
+        line += QStringLiteral("  framtida datum");
+    if (!item.verified && !item.problem.isEmpty())
+        line += QStringLiteral("  (%1)").arg(item.problem);
+    return line;
 }
 }
 
@@ -95,7 +108,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption backupOption(QStringLiteral("backup-folder"), QStringLiteral("Mappen för säkerhetskopiorna."),
                                           QStringLiteral("DIR"));
     const QCommandLineOption quietOption(QStringLiteral("quiet"), QStringLiteral("Skriv inte ut hur arbetet går."));
-    parser.addOptions({slotOption, folderOption, backupOption, quietOption});
+    const QCommandLineOption otherOption(QStringLiteral("other-diary"),
+                                         QStringLiteral("Återställ en säkerhetskopia av en annan eller okänd dagbok."));
+    parser.addOptions({slotOption, folderOption, backupOption, quietOption, otherOption});
     parser.addPositionalArgument(QStringLiteral("kommando"), QStringLiteral("backup, list, verify eller restore"));
     parser.addPositionalArgument(QStringLiteral("fil"), QStringLiteral("Säkerhetskopian (eller newest) för verify och restore."));
     parser.process(app);
@@ -157,13 +172,29 @@ int main(int argc, char *argv[])
         const QString wanted = args.at(1);
         std::optional<TBackupItem> chosen;
         if (wanted == QLatin1String("newest")) {
-            // A restore takes the newest backup that is still whole; a
-            // check is of the newest, so that a changed one is reported.
-            chosen = command == QLatin1String("restore") ? backups.NewestIntact() : backups.Newest();
+            if (command == QLatin1String("restore")) {
+                // The newest that restores on trial; each newer one passed
+                // over is named with why.
+                const TNewestChoice choice = backups.ChooseNewest(true);
+                for (const QString &line : choice.passedOver)
+                    say(line);
+                chosen = choice.item;
+            } else {
+                // A check is of the newest, so that a damaged one is
+                // reported.
+                for (const TBackupItem &item : backups.List()) {
+                    if (item.owner == TBackupOwner::ThisDiary) {
+                        chosen = item;
+                        break;
+                    }
+                }
+            }
             if (!chosen) {
-                complain(QStringLiteral("Det finns ingen kontrollerad säkerhetskopia i %1.").arg(backups.Folder()));
+                complain(QStringLiteral("Det finns ingen hel säkerhetskopia av dagboken %1 i %2.").arg(diary, backups.Folder()));
                 return 1;
             }
+            if (command == QLatin1String("restore"))
+                say(QStringLiteral("Säkerhetskopian från %1 (%2) används.").arg(chosen->DateText(), EntriesText(chosen->entries)));
         } else {
             const QString path = QFileInfo(wanted).absoluteFilePath();
             for (const TBackupItem &item : backups.List()) {
@@ -174,6 +205,12 @@ int main(int argc, char *argv[])
                 complain(QStringLiteral("%1 är ingen säkerhetskopia i %2.").arg(wanted, backups.Folder()));
                 return 1;
             }
+        }
+        if (command == QLatin1String("restore") && chosen->owner != TBackupOwner::ThisDiary && !parser.isSet(otherOption)) {
+            complain(QStringLiteral("Säkerhetskopian %1 är inte av dagboken %2 utan av: %3. Ange --other-diary för att ändå "
+                                    "återställa den; ingenting har ändrats.")
+                         .arg(chosen->path, diary, chosen->OwnerText()));
+            return 1;
         }
         if (command == QLatin1String("verify")) {
             backups.Verify(*chosen);

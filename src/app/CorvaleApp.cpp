@@ -1,6 +1,7 @@
 #include "app/CorvaleApp.h"
 
 #include "analysis/Goals.h"
+#include "backup/DiaryIdentity.h"
 #include "columns/ActivityColumns.h"
 #include "columns/ColumnSettings.h"
 #include "columns/ExerciseColumnSettings.h"
@@ -219,6 +220,7 @@ void TCorvaleApp::OpenDatabase()
         CheckDiaryTables();
         EnsureForcedWrites();
         EnsureSessionNrIndex();
+        EnsureDiaryIdentity();
         m_activityNames->SetDatabase(m_database.get());
         m_activityNames->Open();
         m_places.clear();
@@ -313,6 +315,23 @@ void TCorvaleApp::EnsureSessionNrIndex()
         // A login that may not change the tables still uses the diary, only
         // more slowly.
         qWarning() << "Could not add the index IX_TrainingSession_NrDesc:" << e.what();
+    }
+}
+
+void TCorvaleApp::EnsureDiaryIdentity()
+{
+    // The backups tell the diaries sharing a folder apart by this identity;
+    // a diary made before it gets one at its first opening. It is also
+    // remembered outside the diary, for when the diary's file is damaged.
+    m_diaryId.clear();
+    try {
+        m_diaryId = DiaryIdentity::Ensure(*m_database);
+        if (!TUsers::IsRemote(m_users->GetLocation()))
+            DiaryIdentity::Remember(GetDbPath(), m_diaryId);
+    } catch (const EDbClientError &e) {
+        // A login that may not change the tables still uses the diary; its
+        // backups are then of an unknown diary.
+        qWarning() << "Could not give the diary its identity:" << e.what();
     }
 }
 

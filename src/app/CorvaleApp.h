@@ -112,6 +112,9 @@ public:
     QString GetLocation() const;
     void SetLocation(const QString &folder);
     QString GetDbPath() const;
+    // The identity of the open diary (see DiaryIdentity); empty when the
+    // diary has none and the login may not give it one.
+    QString DiaryId() const { return m_diaryId; }
     QString GetDbPathOf(int number) const;
     QString GetDbFileName() const;
     // The folder the diary is looked for in: the location, or, while the
@@ -291,6 +294,7 @@ private:
     void CheckDiaryTables();
     void EnsureForcedWrites();
     void EnsureSessionNrIndex();
+    void EnsureDiaryIdentity();
 
     TState m_state = TState::Shell;
     QString m_shellReason;
@@ -324,6 +328,7 @@ private:
     // open is never recorded over a working one.
     int m_workingUser = 0;
     QString m_workingLocation;
+    QString m_diaryId;
     // The folder read from the store at start, or the default one.
     QString m_readLocation;
 };

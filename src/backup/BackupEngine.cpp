@@ -229,7 +229,7 @@ void Restore(const QString &backupFile, const QString &database, const QString &
 }
 
 TDiaryDigest Digest(const QString &database, const QString &user, const QString &password,
-                    const std::function<void(const QString &table)> &onTable)
+                    const std::function<void(const QString &table)> &onTable, QList<qint64> *sessionNumbers)
 {
     static QAtomicInt serial;
     TDiaryDigest digest;
@@ -275,7 +275,12 @@ TDiaryDigest Digest(const QString &database, const QString &user, const QString 
             throw EBackupError(QStringLiteral("Tabellen %1 i %2 kunde inte läsas: %3").arg(name, database, query.lastError().text()));
         TTableDigest table;
         const int columns = query.record().count();
+        const int sessionColumn = sessionNumbers && name.toUpper() == QLatin1String("TRAININGSESSION")
+                                      ? query.record().indexOf(QStringLiteral("SESSIONNR"))
+                                      : -1;
         while (query.next()) {
+            if (sessionColumn >= 0)
+                sessionNumbers->append(query.value(sessionColumn).toLongLong());
             quint64 h = 0xcbf29ce484222325ULL;
             for (int c = 0; c < columns; ++c) {
                 const QVariant value = query.value(c);

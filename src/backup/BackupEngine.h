@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -53,9 +54,11 @@ void Backup(const QString &database, const QString &backupFile, const QString &u
 void Restore(const QString &backupFile, const QString &database, const QString &user, const QString &password,
              const TLineCallback &onLine = {});
 // Reads every table of the database (in one read-only transaction). The
-// callback hears each table's name before it is read.
+// callback hears each table's name before it is read; `sessionNumbers`,
+// when given, receives the diary's session numbers.
 TDiaryDigest Digest(const QString &database, const QString &user, const QString &password,
-                    const std::function<void(const QString &table)> &onTable = {});
+                    const std::function<void(const QString &table)> &onTable = {},
+                    QList<qint64> *sessionNumbers = nullptr);
 // The SHA-256 of a file, in hex; empty when it cannot be read.
 QString FileHash(const QString &path);
 }

@@ -174,9 +174,10 @@ TfrmRestoreBackup::TfrmRestoreBackup(const QList<TBackupItem> &items, const QStr
     auto *lblFolder = new QLabel(QStringLiteral("Säkerhetskopior i %1").arg(folder), this);
     lblFolder->setObjectName(QStringLiteral("lblBackupFolder"));
     lblFolder->setWordWrap(true);
-    m_strgrdBackups = new QTableWidget(int(items.size()), 3, this);
+    m_strgrdBackups = new QTableWidget(int(items.size()), 4, this);
     m_strgrdBackups->setObjectName(QStringLiteral("strgrdBackups"));
-    m_strgrdBackups->setHorizontalHeaderLabels({QStringLiteral("Datum"), QStringLiteral("Aktiviteter"), QStringLiteral("Kontrollerad")});
+    m_strgrdBackups->setHorizontalHeaderLabels(
+        {QStringLiteral("Datum"), QStringLiteral("Aktiviteter"), QStringLiteral("Kontrollerad"), QStringLiteral("Dagbok")});
     m_strgrdBackups->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_strgrdBackups->setSelectionMode(QAbstractItemView::SingleSelection);
     m_strgrdBackups->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -184,11 +185,15 @@ TfrmRestoreBackup::TfrmRestoreBackup(const QList<TBackupItem> &items, const QStr
     m_strgrdBackups->horizontalHeader()->setStretchLastSection(true);
     for (int row = 0; row < items.size(); ++row) {
         const TBackupItem &item = items.at(row);
-        m_strgrdBackups->setItem(row, 0, new QTableWidgetItem(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        m_strgrdBackups->setItem(row, 0, new QTableWidgetItem(item.DateText()));
         auto *entries = new QTableWidgetItem(item.entries >= 0 ? QString::number(item.entries) : QStringLiteral("?"));
         entries->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_strgrdBackups->setItem(row, 1, entries);
-        m_strgrdBackups->setItem(row, 2, new QTableWidgetItem(item.verified ? QStringLiteral("Ja") : QStringLiteral("Nej")));
+        auto *state = new QTableWidgetItem(item.StateText());
+        if (!item.problem.isEmpty())
+            state->setToolTip(item.problem);
+        m_strgrdBackups->setItem(row, 2, state);
+        m_strgrdBackups->setItem(row, 3, new QTableWidgetItem(item.OwnerText()));
     }
     m_strgrdBackups->resizeColumnsToContents();
     if (!items.isEmpty())
@@ -238,22 +243,60 @@ void TfrmRestoreBackup::btnRestoreClick()
         m_strgrdBackups->setFocus();
         return;
     }
-    if (!m_items.at(row).verified) {
-        ShowMessageBox(QStringLiteral("Säkerhetskopian från %1 är inte kontrollerad och kan inte återställas. Välj en annan.")
-                           .arg(m_items.at(row).created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))),
+    const TBackupItem &item = m_items.at(row);
+    if (!item.verified) {
+        ShowMessageBox(item.damaged ? QStringLiteral("Säkerhetskopian från %1 är skadad (%2) och kan inte återställas. Välj en annan.")
+                                          .arg(item.DateText(), item.problem)
+                                    : QStringLiteral("Säkerhetskopian från %1 är inte kontrollerad och kan inte återställas. Välj en annan.")
+                                          .arg(item.DateText()),
                        TMessageKind::Error, TMessageButton::OK);
         m_strgrdBackups->setFocus();
         return;
     }
-    m_chosen = m_items.at(row);
+    // Another diary's backup replaces this diary only when the user says
+    // so, knowing whose it is.
+    if (item.owner != TBackupOwner::ThisDiary
+        && ShowMessageBox(QStringLiteral("Säkerhetskopian från %1 är inte gjord av den här dagboken. Den är av: %2.\n\n"
+                                         "Vill du ändå ersätta dagboken med den?")
+                              .arg(item.DateText(), item.OwnerText()),
+                          TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+               != TMessageResult::Yes) {
+        m_strgrdBackups->setFocus();
+        return;
+    }
+    m_chosen = item;
     accept();
 }
 
-QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest)
+QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest,
+                             const QStringList &passedOver)
 {
+    const QString why = passedOver.isEmpty() ? QString() : passedOver.join(QLatin1Char(' ')) + QLatin1Char(' ');
     return QStringLiteral("Databasfilen %1 är skadad eller ingen dagbok. Info: %2\n\n"
-                          "Den senaste kontrollerade säkerhetskopian är från %3 och har %4. "
+                          "%3Den senaste hela säkerhetskopian är från %4 och har %5; den är kontrollerad nu. "
                           "Vill du återställa dagboken från den? Den skadade filen sparas under ett nytt namn.")
-        .arg(diaryPath, reason, newest.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        .arg(diaryPath, reason, why, newest.DateText())
         .arg(EntriesText(newest.entries));
+}
+
+QString RestoreQuestion(const TBackupItem &item, const std::optional<TDiaryLoss> &loss)
+{
+    QString text = QStringLiteral("Dagboken ersätts av säkerhetskopian från %1 med %2.").arg(item.DateText(), EntriesText(item.entries));
+    if (loss && loss->diaryEntries >= 0) {
+        if (loss->entries > 0) {
+            text += QStringLiteral(" Dagboken har nu %1; %2 av dem finns inte i säkerhetskopian och försvinner ur dagboken%3.")
+                        .arg(EntriesText(loss->diaryEntries))
+                        .arg(loss->entries)
+                        .arg(loss->newest.isValid() ? QStringLiteral(", den senaste från %1").arg(loss->newest.toString(Qt::ISODate))
+                                                    : QString());
+        } else if (loss->entries < 0) {
+            text += QStringLiteral(" Dagboken har nu %1, %2 fler än säkerhetskopian; de försvinner ur dagboken.")
+                        .arg(EntriesText(loss->diaryEntries))
+                        .arg(loss->diaryEntries - item.entries);
+        } else {
+            text += QStringLiteral(" Dagboken har nu %1, och varje aktivitet i den finns också i säkerhetskopian.")
+                        .arg(EntriesText(loss->diaryEntries));
+        }
+    }
+    return text + QStringLiteral(" Den nuvarande dagboken sparas under ett nytt namn. Vill du fortsätta?");
 }

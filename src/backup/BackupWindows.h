@@ -42,10 +42,13 @@ private:
     TNumericalEdit *m_numedtKeepMonthly;
 };
 
-// "Återställ från säkerhetskopia": the backups of the current diary, newest
-// first, with their date, number of entries and whether they were verified.
-// "&Återställ" accepts with the chosen verified backup; an unverified one is
-// refused with why. F1 and "&Hjälp" open the help on backups.
+// "Återställ från säkerhetskopia": the backups in the diary's backup folder,
+// this diary's first and the most recently made first, with their date,
+// number of entries, whether they were verified (or are damaged) and whose
+// diary they are of. "&Återställ" accepts with the chosen verified backup; an
+// unverified or damaged one is refused with why, and another diary's is
+// taken only after a question that says whose it is. F1 and "&Hjälp" open
+// the help on backups.
 class TfrmRestoreBackup : public QDialog
 {
     Q_OBJECT
@@ -73,5 +76,10 @@ private:
 };
 
 // The question asked when the diary cannot be opened because its file is
-// damaged and a verified backup exists.
-QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest);
+// damaged and a verified backup exists; `passedOver` says why newer backups
+// are not offered.
+QString DamagedDiaryQuestion(const QString &diaryPath, const QString &reason, const TBackupItem &newest,
+                             const QStringList &passedOver = {});
+// The question before a restore: the backup's date and entries, and what the
+// diary holds that the backup lacks (`loss`, when it could be read).
+QString RestoreQuestion(const TBackupItem &item, const std::optional<TDiaryLoss> &loss);

@@ -1,5 +1,7 @@
 #include "backup/Backups.h"
 
+#include "backup/DiaryIdentity.h"
+#include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
 
 #include <QDeadlineTimer>
@@ -14,6 +16,8 @@
 #include <QStorageInfo>
 #include <QSet>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -94,6 +98,43 @@ TDiaryDigest digestFromJson(const QJsonObject &tables, bool &ok)
     return digest;
 }
 
+// The session numbers as ranges, "1-40,42,45-50": short for a diary whose
+// numbers run on without gaps.
+QString rangesText(QList<qint64> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    QStringList parts;
+    for (qsizetype i = 0; i < numbers.size();) {
+        qsizetype j = i;
+        while (j + 1 < numbers.size() && numbers.at(j + 1) <= numbers.at(j) + 1)
+            ++j;
+        parts.append(numbers.at(i) == numbers.at(j) ? QString::number(numbers.at(i))
+                                                     : QStringLiteral("%1-%2").arg(numbers.at(i)).arg(numbers.at(j)));
+        i = j + 1;
+    }
+    return parts.join(QLatin1Char(','));
+}
+
+QList<QPair<qint64, qint64>> rangesFromText(const QString &text)
+{
+    QList<QPair<qint64, qint64>> ranges;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype dash = part.indexOf(QLatin1Char('-'), 1);
+        if (dash < 0)
+            ranges.append({part.toLongLong(), part.toLongLong()});
+        else
+            ranges.append({part.left(dash).toLongLong(), part.mid(dash + 1).toLongLong()});
+    }
+    return ranges;
+}
+
+bool inRanges(const QList<QPair<qint64, qint64>> &ranges, qint64 number)
+{
+    auto at = std::lower_bound(ranges.cbegin(), ranges.cend(), number,
+                               [](const QPair<qint64, qint64> &range, qint64 n) { return range.second < n; });
+    return at != ranges.cend() && at->first <= number;
+}
+
 // Holds the backup folder's lock for one backup or restore, so that two
 // programs never work in one folder at once. The lock is the kernel's lock
 // on an open file, so a program that dies, even killed in the middle of
@@ -142,6 +183,30 @@ private:
 
 // ---------------------------------------------------------------------------
 // TBackupSettings
+
+QString TBackupItem::DateText() const
+{
+    const QString date = created.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    return future ? date + QStringLiteral(" (framtida datum)") : date;
+}
+
+QString TBackupItem::OwnerText() const
+{
+    switch (owner) {
+    case TBackupOwner::ThisDiary:
+        return QStringLiteral("Denna dagbok");
+    case TBackupOwner::OtherDiary:
+        return QStringLiteral("En annan dagbok (%1)").arg(diaryPath.isEmpty() ? diaryId : diaryPath);
+    case TBackupOwner::Unknown:
+        break;
+    }
+    return diaryPath.isEmpty() ? QStringLiteral("Okänd dagbok") : QStringLiteral("Okänd dagbok (%1)").arg(diaryPath);
+}
+
+QString TBackupItem::StateText() const
+{
+    return verified ? QStringLiteral("Ja") : damaged ? QStringLiteral("Skadad") : QStringLiteral("Nej");
+}
 
 QString EntriesText(qint64 entries)
 {
@@ -221,6 +286,29 @@ void TBackups::SetLogin(const QString &user, const QString &password)
     m_password = password;
 }
 
+void TBackups::SetDiaryId(const QString &id)
+{
+    m_diaryId = id;
+    m_diaryIdKnown = true;
+}
+
+QString TBackups::DiaryId() const
+{
+    if (m_diaryIdKnown)
+        return m_diaryId;
+    m_diaryIdKnown = true;
+    if (QFileInfo(m_diaryPath).isFile()) {
+        try {
+            m_diaryId = DiaryIdentity::ReadFile(m_diaryPath, m_user, m_password);
+        } catch (const EException &) {
+            m_diaryId.clear();
+        }
+    }
+    if (m_diaryId.isEmpty())
+        m_diaryId = DiaryIdentity::Remembered(m_diaryPath);
+    return m_diaryId;
+}
+
 QDateTime TBackups::Now() const
 {
     return m_clock ? m_clock() : QDateTime::currentDateTime();
@@ -243,41 +331,102 @@ QString TBackups::FileNameFor(const QDateTime &time) const
     return QStringLiteral("Corvale%1-%2.fbk").arg(m_slot).arg(time.toString(timeFormat));
 }
 
-QList<TBackupItem> TBackups::List() const
+TBackupItem TBackups::Read(const QFileInfo &file, const QDateTime &named, bool checkFiles) const
+{
+    TBackupItem item;
+    item.path = file.absoluteFilePath();
+    item.created = named;
+    QFile info(infoPath(item.path));
+    if (!info.open(QIODevice::ReadOnly)) {
+        item.problem = QStringLiteral("den har ingen beskrivning och har aldrig kontrollerats");
+        return item;
+    }
+    const QJsonObject json = QJsonDocument::fromJson(info.readAll()).object();
+    item.diaryPath = json.value(QStringLiteral("diary")).toString();
+    item.diaryId = json.value(QStringLiteral("diaryId")).toString();
+    item.createdUtc = QDateTime::fromString(json.value(QStringLiteral("createdUtc")).toString(), Qt::ISODate);
+    if (item.createdUtc.isValid()) {
+        item.createdUtc = item.createdUtc.toUTC();
+        item.created = item.createdUtc.toLocalTime();
+    }
+    bool sequenceOk = false;
+    item.sequence = json.value(QStringLiteral("sequence")).toString().toLongLong(&sequenceOk);
+    if (!sequenceOk)
+        item.sequence = -1;
+    item.sessions = json.value(QStringLiteral("sessions")).toString();
+    bool digestOk = false;
+    item.digest = digestFromJson(json.value(QStringLiteral("tables")).toObject(), digestOk);
+    item.fileHash = json.value(QStringLiteral("sha256")).toString();
+    if (!digestOk || item.fileHash.isEmpty()) {
+        item.damaged = true;
+        item.problem = QStringLiteral("dess beskrivning är skadad");
+        return item;
+    }
+    item.entries = item.digest.Entries();
+    bool sizeOk = false;
+    const qint64 recorded = json.value(QStringLiteral("size")).toString().toLongLong(&sizeOk);
+    if (!sizeOk || recorded != file.size()) {
+        item.damaged = true;
+        item.problem = file.size() < recorded
+                           ? QStringLiteral("filen är kortare än när den gjordes (%1 av %2 byte)").arg(file.size()).arg(recorded)
+                           : QStringLiteral("filen har en annan storlek än när den gjordes (%1 i stället för %2 byte)")
+                                 .arg(file.size())
+                                 .arg(recorded);
+        return item;
+    }
+    if (checkFiles && BackupEngine::FileHash(item.path) != item.fileHash) {
+        item.damaged = true;
+        item.problem = QStringLiteral("filen har ändrats sedan den gjordes");
+        return item;
+    }
+    item.verified = true;
+    return item;
+}
+
+QList<TBackupItem> TBackups::List(bool checkFiles) const
 {
     QList<TBackupItem> items;
     const QRegularExpression naming(QStringLiteral("^Corvale%1-(\\d{8}-\\d{6})\\.fbk$").arg(m_slot));
     const QDir folder(Folder());
+    const QString own = DiaryId();
+    const QDateTime now = Now();
     for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("Corvale%1-*.fbk").arg(m_slot)}, QDir::Files)) {
         const auto match = naming.match(file.fileName());
         if (!match.hasMatch())
             continue;
-        TBackupItem item;
-        item.path = file.absoluteFilePath();
-        item.created = QDateTime::fromString(match.captured(1), timeFormat);
-        if (!item.created.isValid())
+        const QDateTime named = QDateTime::fromString(match.captured(1), timeFormat);
+        if (!named.isValid())
             continue;
-        QFile info(infoPath(item.path));
-        if (info.open(QIODevice::ReadOnly)) {
-            const QJsonObject json = QJsonDocument::fromJson(info.readAll()).object();
-            bool digestOk = false;
-            item.digest = digestFromJson(json.value(QStringLiteral("tables")).toObject(), digestOk);
-            item.fileHash = json.value(QStringLiteral("sha256")).toString();
-            const bool sizeOk = json.value(QStringLiteral("size")).toString() == QString::number(file.size());
-            item.verified = digestOk && sizeOk && !item.fileHash.isEmpty();
-            if (item.verified)
-                item.entries = item.digest.Entries();
-        }
+        TBackupItem item = Read(file, named, checkFiles);
+        if (item.diaryId.isEmpty())
+            item.owner = TBackupOwner::Unknown;
+        else
+            item.owner = !own.isEmpty() && item.diaryId == own ? TBackupOwner::ThisDiary : TBackupOwner::OtherDiary;
+        // A few minutes ahead is a clock that differs a little, not a date
+        // in the future.
+        item.future = item.created > now.addSecs(10 * 60);
         items.append(item);
     }
-    std::sort(items.begin(), items.end(), [](const TBackupItem &a, const TBackupItem &b) { return a.created > b.created; });
+    std::sort(items.begin(), items.end(), [](const TBackupItem &a, const TBackupItem &b) {
+        const bool aOwn = a.owner == TBackupOwner::ThisDiary;
+        const bool bOwn = b.owner == TBackupOwner::ThisDiary;
+        if (aOwn != bOwn)
+            return aOwn;
+        if (aOwn && a.sequence != b.sequence)
+            return a.sequence > b.sequence;
+        const QDateTime aTime = a.createdUtc.isValid() ? a.createdUtc : a.created.toUTC();
+        const QDateTime bTime = b.createdUtc.isValid() ? b.createdUtc : b.created.toUTC();
+        if (aTime != bTime)
+            return aTime > bTime;
+        return a.path > b.path;
+    });
     return items;
 }
 
 std::optional<TBackupItem> TBackups::Newest() const
 {
-    for (const TBackupItem &item : List()) {
-        if (item.verified)
+    for (const TBackupItem &item : List(false)) {
+        if (item.owner == TBackupOwner::ThisDiary && item.verified)
             return item;
     }
     return std::nullopt;
@@ -285,24 +434,103 @@ std::optional<TBackupItem> TBackups::Newest() const
 
 std::optional<TBackupItem> TBackups::NewestIntact() const
 {
-    for (const TBackupItem &item : List()) {
-        if (item.verified && BackupEngine::FileHash(item.path) == item.fileHash)
+    for (const TBackupItem &item : List(true)) {
+        if (item.owner == TBackupOwner::ThisDiary && item.verified)
             return item;
     }
     return std::nullopt;
+}
+
+TNewestChoice TBackups::ChooseNewest(bool tryRestore)
+{
+    TNewestChoice choice;
+    // A diary whose identity is not known (it was never opened by a version
+    // that gives one) takes the backups made of its file by an earlier
+    // version; never another diary's.
+    const bool identityUnknown = DiaryId().isEmpty();
+    const QString diaryPath = QFileInfo(m_diaryPath).absoluteFilePath();
+    for (TBackupItem item : List(true)) {
+        const bool own = item.owner == TBackupOwner::ThisDiary
+                         || (identityUnknown && item.owner == TBackupOwner::Unknown
+                             && QFileInfo(item.diaryPath).absoluteFilePath() == diaryPath);
+        if (!own)
+            continue;
+        if (item.verified && tryRestore) {
+            try {
+                Verify(item);
+            } catch (const EBackupError &e) {
+                item.verified = false;
+                item.damaged = true;
+                item.problem = QStringLiteral("den gick inte att återställa på prov: %1").arg(e.Message());
+            }
+        }
+        if (item.verified) {
+            choice.item = item;
+            return choice;
+        }
+        choice.passedOver.append(QStringLiteral("Säkerhetskopian från %1 används inte: den är %2 (%3).")
+                                     .arg(item.DateText(), item.damaged ? QStringLiteral("skadad") : QStringLiteral("inte kontrollerad"),
+                                          item.problem));
+    }
+    return choice;
 }
 
 bool TBackups::IsDue() const
 {
     if (!m_settings.automatic)
         return false;
-    const auto newest = Newest();
+    const QDateTime now = Now();
+    std::optional<TBackupItem> newest;
+    for (const TBackupItem &item : List(false)) {
+        // A backup dated after now was made under a wrong clock; it says
+        // nothing of when the next one is due.
+        if (item.owner == TBackupOwner::ThisDiary && item.verified && !item.future) {
+            newest = item;
+            break;
+        }
+    }
     if (!newest)
         return true;
     if (m_settings.intervalDays == 0)
         return true;
     // A day's interval is met by the next day's closing, whatever the hour.
-    return newest->created.date().daysTo(Now().date()) >= m_settings.intervalDays;
+    return newest->created.date().daysTo(now.date()) >= m_settings.intervalDays;
+}
+
+TDiaryLoss TBackups::Loss(const TBackupItem &item) const
+{
+    static QAtomicInt serial;
+    TDiaryLoss loss;
+    TDbConnection connection(QStringLiteral("BackupLoss-%1").arg(serial.fetchAndAddRelaxed(1)));
+    connection.SetDatabaseName(m_diaryPath);
+    connection.Params() = {QStringLiteral("USER_NAME=") + m_user, QStringLiteral("PASSWORD=") + m_password};
+    connection.Open();
+    QSqlDatabase db = connection.Database();
+    db.transaction();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select SessionNr, SessionDate from TrainingSession")))
+        throw EBackupError(QStringLiteral("Dagboken %1 kunde inte läsas: %2").arg(m_diaryPath, query.lastError().text()));
+    const QList<QPair<qint64, qint64>> ranges = rangesFromText(item.sessions);
+    const bool known = !item.sessions.isEmpty() || item.entries == 0;
+    loss.diaryEntries = 0;
+    while (query.next()) {
+        ++loss.diaryEntries;
+        if (!known)
+            continue;
+        const qint64 number = query.value(0).toLongLong();
+        if (inRanges(ranges, number))
+            continue;
+        ++loss.entries;
+        const QDate date = query.value(1).toDate();
+        if (date.isValid() && (!loss.newest.isValid() || date > loss.newest))
+            loss.newest = date;
+    }
+    query.finish();
+    db.rollback();
+    if (!known)
+        loss.entries = item.entries >= 0 && loss.diaryEntries > item.entries ? -1 : 0;
+    return loss;
 }
 
 void TBackups::RemoveLeftovers() const
@@ -361,11 +589,34 @@ TBackupItem TBackups::MakeBackup()
                                .arg(needed / (1024 * 1024))
                                .arg(storage.bytesAvailable() / (1024 * 1024)));
 
+    // The backup records whose diary it is; a diary older than its identity
+    // gets one now, as at its opening.
+    QString diaryId = m_diaryIdKnown ? m_diaryId : QString();
+    if (diaryId.isEmpty()) {
+        try {
+            diaryId = DiaryIdentity::EnsureFile(m_diaryPath, m_user, m_password);
+        } catch (const EException &e) {
+            throw EBackupError(QStringLiteral("Dagbokens identitet kunde inte läsas eller skrivas: %1").arg(e.Message()));
+        }
+        SetDiaryId(diaryId);
+    }
+    DiaryIdentity::Remember(m_diaryPath, diaryId);
+
+    // The next in the diary's order of making, whatever the clock says.
+    qint64 sequence = 0;
+    for (const TBackupItem &existing : List(false)) {
+        if (existing.owner == TBackupOwner::ThisDiary)
+            sequence = qMax(sequence, existing.sequence);
+    }
+    ++sequence;
+
     QDateTime created = Now();
     created.setTime(QTime(created.time().hour(), created.time().minute(), created.time().second()));
-    while (QFileInfo::exists(folder + FileNameFor(created)) || QFileInfo::exists(infoPath(folder + FileNameFor(created))))
-        created = created.addSecs(1);
-    const QString name = FileNameFor(created);
+    const QDateTime createdUtc = created.toUTC();
+    QDateTime named = created;
+    while (QFileInfo::exists(folder + FileNameFor(named)) || QFileInfo::exists(infoPath(folder + FileNameFor(named))))
+        named = named.addSecs(1);
+    const QString name = FileNameFor(named);
     const QString finalPath = folder + name;
     const QString partPath = folder + QLatin1Char('.') + name + QStringLiteral(".part");
     const QString verifyPath = folder + QLatin1Char('.') + name.chopped(4) + QStringLiteral(".verify.gdb");
@@ -373,9 +624,16 @@ TBackupItem TBackups::MakeBackup()
     TBackupItem item;
     item.path = partPath;
     item.created = created;
+    item.createdUtc = createdUtc;
+    item.sequence = sequence;
+    item.diaryId = diaryId;
+    item.diaryPath = m_diaryPath;
+    item.owner = TBackupOwner::ThisDiary;
     try {
         Report(0, QStringLiteral("Läser dagboken..."));
-        item.digest = BackupEngine::Digest(m_diaryPath, m_user, m_password);
+        QList<qint64> sessionNumbers;
+        item.digest = BackupEngine::Digest(m_diaryPath, m_user, m_password, {}, &sessionNumbers);
+        item.sessions = rangesText(sessionNumbers);
         int lines = 0;
         Report(10, QStringLiteral("Säkerhetskopierar..."));
         BackupEngine::Backup(m_diaryPath, partPath, m_user, m_password, [&](const QString &) {
@@ -397,8 +655,12 @@ TBackupItem TBackups::MakeBackup()
         // what makes it a verified backup.
         QSaveFile info(infoPath(finalPath));
         QJsonObject json{{QStringLiteral("diary"), m_diaryPath},
+                         {QStringLiteral("diaryId"), diaryId},
                          {QStringLiteral("created"), created.toString(Qt::ISODate)},
+                         {QStringLiteral("createdUtc"), createdUtc.toString(Qt::ISODate)},
+                         {QStringLiteral("sequence"), QString::number(sequence)},
                          {QStringLiteral("entries"), QString::number(item.digest.Entries())},
+                         {QStringLiteral("sessions"), item.sessions},
                          {QStringLiteral("size"), QString::number(QFileInfo(partPath).size())},
                          {QStringLiteral("sha256"), item.fileHash},
                          {QStringLiteral("tables"), digestToJson(item.digest)}};
@@ -424,53 +686,62 @@ TBackupItem TBackups::MakeBackup()
     item.path = finalPath;
     item.verified = true;
     item.entries = item.digest.Entries();
-    Rotate();
+    item.future = false;
+    Rotate(finalPath);
+    if (!QFileInfo(finalPath).isFile())
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 finns inte längre i mappen.").arg(finalPath));
     Report(100, QStringLiteral("Säkerhetskopian är klar"));
     return item;
 }
 
-QList<QDateTime> TBackups::Kept(QList<QDateTime> times, int daily, int weekly, int monthly)
+QList<qint64> TBackups::Kept(const QList<TKeepItem> &items, int daily, int weekly, int monthly)
 {
-    std::sort(times.begin(), times.end(), std::greater<>());
-    QSet<QDateTime> kept;
+    // The most recently made first: a bucket's rank is that of its latest
+    // backup, so a day the clock showed wrongly ages like any other.
+    QList<TKeepItem> sorted = items;
+    std::sort(sorted.begin(), sorted.end(), [](const TKeepItem &a, const TKeepItem &b) { return a.order > b.order; });
+    QSet<qint64> kept;
     auto keepNewestPer = [&](int count, auto bucketOf) {
         QList<qint64> buckets;
-        for (const QDateTime &time : times) {
-            const qint64 bucket = bucketOf(time.date());
+        for (const TKeepItem &item : sorted) {
+            const qint64 bucket = bucketOf(item.day);
             if (buckets.contains(bucket))
                 continue;
             if (buckets.size() >= count)
                 break;
             buckets.append(bucket);
-            kept.insert(time);
+            kept.insert(item.order);
         }
     };
     keepNewestPer(daily, [](const QDate &d) { return d.toJulianDay(); });
     // A week runs Monday to Sunday: its bucket is its Monday.
     keepNewestPer(weekly, [](const QDate &d) { return d.toJulianDay() - (d.dayOfWeek() - 1); });
     keepNewestPer(monthly, [](const QDate &d) { return qint64(d.year()) * 12 + d.month(); });
-    QList<QDateTime> result;
-    for (const QDateTime &time : times) {
-        if (kept.contains(time))
-            result.append(time);
+    QList<qint64> result;
+    for (const TKeepItem &item : sorted) {
+        if (kept.contains(item.order))
+            result.append(item.order);
     }
     return result;
 }
 
-QStringList TBackups::Rotate()
+QStringList TBackups::Rotate(const QString &keep)
 {
-    const QList<TBackupItem> items = List();
-    QList<QDateTime> times;
+    const QList<TBackupItem> items = List(false);
+    // Only this diary's verified backups take part; a backup of another
+    // diary, or of an unknown one (made by an earlier version), is never
+    // removed here.
+    QList<TKeepItem> rotated;
     for (const TBackupItem &item : items) {
-        if (item.verified)
-            times.append(item.created);
+        if (item.owner == TBackupOwner::ThisDiary && item.verified && item.sequence > 0)
+            rotated.append({item.created.date(), item.sequence});
     }
-    const QList<QDateTime> kept = Kept(times, m_settings.keepDaily, m_settings.keepWeekly, m_settings.keepMonthly);
+    const QList<qint64> kept = Kept(rotated, m_settings.keepDaily, m_settings.keepWeekly, m_settings.keepMonthly);
+    const QString keepPath = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     QStringList removed;
     for (const TBackupItem &item : items) {
-        // A backup that was never verified is no backup of the rotation's
-        // and stays for the user to judge.
-        if (!item.verified || kept.contains(item.created))
+        if (item.owner != TBackupOwner::ThisDiary || !item.verified || item.sequence <= 0 || kept.contains(item.sequence)
+            || item.path == keepPath)
             continue;
         if (QFile::remove(item.path)) {
             QFile::remove(infoPath(item.path));
@@ -482,16 +753,22 @@ QStringList TBackups::Rotate()
 
 void TBackups::Verify(const TBackupItem &item)
 {
+    if (item.damaged)
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte användas: %2.").arg(item.path, item.problem));
     if (!item.verified)
         throw EBackupError(QStringLiteral("Säkerhetskopian %1 är inte kontrollerad och kan inte användas.").arg(item.path));
     if (BackupEngine::FileHash(item.path) != item.fileHash)
-        throw EBackupError(QStringLiteral("Säkerhetskopian %1 har ändrats sedan den gjordes och kan inte användas.").arg(item.path));
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte användas: filen har ändrats sedan den gjordes.")
+                               .arg(item.path));
     const QString folder = Folder();
     TFolderLock lock(folder);
     RemoveLeftovers();
     const QString verifyPath = folder + QLatin1Char('.') + QFileInfo(item.path).completeBaseName() + QStringLiteral(".verify.gdb");
     try {
         CheckRestoredFile(item, verifyPath, 0, 100);
+    } catch (const EBackupError &e) {
+        QFile::remove(verifyPath);
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad: %2").arg(item.path, e.Message()));
     } catch (...) {
         QFile::remove(verifyPath);
         throw;
@@ -501,11 +778,17 @@ void TBackups::Verify(const TBackupItem &item)
 
 QString TBackups::Restore(const TBackupItem &item)
 {
+    if (item.damaged)
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte återställas: %2.").arg(item.path, item.problem));
     if (!item.verified)
         throw EBackupError(QStringLiteral("Säkerhetskopian %1 är inte kontrollerad och kan inte återställas.").arg(item.path));
     Report(0, QStringLiteral("Kontrollerar säkerhetskopian..."));
     if (BackupEngine::FileHash(item.path) != item.fileHash)
-        throw EBackupError(QStringLiteral("Säkerhetskopian %1 har ändrats sedan den gjordes och kan inte återställas.").arg(item.path));
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte återställas: filen har ändrats sedan den gjordes.")
+                               .arg(item.path));
+    // The restored diary is still this diary: it keeps this diary's
+    // identity, also when the backup was another diary's.
+    const QString ownId = DiaryId();
     const QFileInfo diary(m_diaryPath);
     const QString diaryFolder = diary.absolutePath() + QLatin1Char('/');
     if (!QFileInfo(diaryFolder).isWritable())
@@ -520,6 +803,8 @@ QString TBackups::Restore(const TBackupItem &item)
     QFile::remove(restoring);
     try {
         CheckRestoredFile(item, restoring, 5, 95);
+        if (!ownId.isEmpty() && item.diaryId != ownId)
+            DiaryIdentity::SetFile(restoring, m_user, m_password, ownId);
         if (!syncFile(restoring))
             throw EBackupError(QStringLiteral("Den återställda dagboken %1 kunde inte skrivas till disken.").arg(restoring));
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "app/CorvaleApp.h"
 #include "app/CorvaleHelp.h"
 #include "backup/BackupWindows.h"
+#include "backup/DiaryIdentity.h"
 #include "foundation/DbClient.h"
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
@@ -36,6 +37,10 @@ std::unique_ptr<TBackups> TfrmMain::DiaryBackups()
     QString password;
     m_app.ReadDbLogin(user, password);
     backups->SetLogin(user, password);
+    // The open diary's identity is known; a closed diary's is read from its
+    // file when needed.
+    if (m_app.State() == TCorvaleApp::TState::Open && !m_app.DiaryId().isEmpty())
+        backups->SetDiaryId(m_app.DiaryId());
     backups->SetProgress([this](int percent, const QString &text) {
         SetStatus(text);
         SetProgress(percent);
@@ -61,6 +66,9 @@ bool TfrmMain::RunBackup(TBackups &backups, bool quietSuccess)
     try {
         const TBackupItem item = backups.MakeBackup();
         SetProgress(0);
+        // Only a file that is there is reported as the backup.
+        if (!QFileInfo(item.path).isFile())
+            throw EBackupError(QStringLiteral("Säkerhetskopian %1 finns inte längre i mappen.").arg(item.path));
         SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1)").arg(EntriesText(item.entries)));
         if (!quietSuccess)
             ShowMessageBox(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1").arg(item.path), TMessageKind::Information,
@@ -110,7 +118,7 @@ bool TfrmMain::RestoreDiary(TBackups &backups, const TBackupItem &item)
         const QString aside = backups.Restore(item);
         SetProgress(0);
         ShowMessageBox(QStringLiteral("Dagboken är återställd från säkerhetskopian från %1 (%2).%3")
-                           .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+                           .arg(item.DateText())
                            .arg(EntriesText(item.entries))
                            .arg(aside.isEmpty() ? QString() : QStringLiteral(" Den tidigare dagboken finns kvar som %1.").arg(aside)),
                        TMessageKind::Information, TMessageButton::OK);
@@ -133,11 +141,18 @@ void TfrmMain::mnuiRestoreBackupClick()
     if (dialog.exec() != QDialog::Accepted)
         return;
     const TBackupItem item = dialog.Chosen();
-    if (ShowMessageBox(QStringLiteral("Dagboken ersätts av säkerhetskopian från %1 med %2. Den nuvarande "
-                                      "dagboken sparas under ett nytt namn. Vill du fortsätta?")
-                           .arg(item.created.toString(QStringLiteral("yyyy-MM-dd HH:mm")))
-                           .arg(EntriesText(item.entries)),
-                       TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+    // What the diary holds that the backup lacks is said before the user
+    // confirms; a diary that cannot be read is replaced without that count.
+    std::optional<TDiaryLoss> loss;
+    if (QFileInfo(m_app.GetDbPath()).isFile()) {
+        try {
+            loss = backups->Loss(item);
+        } catch (const EException &) {
+            loss.reset();
+        }
+    }
+    if (ShowMessageBox(RestoreQuestion(item, loss), TMessageKind::Question,
+                       TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
         != TMessageResult::Yes)
         return;
     // The diary is closed for the restore and opened again afterwards,
@@ -230,16 +245,27 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
     if (!damaged)
         return false;
     std::unique_ptr<TBackups> backups = DiaryBackups();
-    // A backup changed since it was made would fail the restore; the
-    // newest one that is whole is offered.
-    const std::optional<TBackupItem> newest = backups->NewestIntact();
-    if (!newest)
+    // The damaged file is not read for its identity: the one remembered
+    // from its last opening says which backups are its own.
+    backups->SetDiaryId(DiaryIdentity::Remembered(m_app.GetDbPath()));
+    // The newest backup that is whole and restores on trial is offered; why
+    // a newer one is not is said.
+    TNewestChoice choice;
+    {
+        TBusyPeriod busy(m_cursor, BusyId);
+        SetStatus(QStringLiteral("Kontrollerar säkerhetskopian..."));
+        choice = backups->ChooseNewest(true);
+        SetStatus(QString());
+        SetProgress(0);
+    }
+    if (!choice.item)
         return false;
-    if (ShowMessageBox(DamagedDiaryQuestion(m_app.GetDbPath(), error.Message(), *newest), TMessageKind::Question,
+    const TBackupItem newest = *choice.item;
+    if (ShowMessageBox(DamagedDiaryQuestion(m_app.GetDbPath(), error.Message(), newest, choice.passedOver), TMessageKind::Question,
                        TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
         != TMessageResult::Yes)
         return false;
-    if (!RestoreDiary(*backups, *newest))
+    if (!RestoreDiary(*backups, newest))
         return false;
     // The restored diary opens as at start.
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_OPENDATABASE)));

@@ -4,6 +4,7 @@
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
 #include "backup/Backups.h"
+#include "backup/DiaryIdentity.h"
 #include "support/TestDiary.h"
 
 #include "foundation/DbClient.h"
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -109,6 +112,24 @@ bool patchFile(const QString &path, const QByteArray &from, const QByteArray &to
     return file.write(bytes) == bytes.size();
 }
 
+// A copy of a made backup under the name and description of one made at
+// `time` as the `sequence`th of its diary: one real backup stands for many.
+bool copyBackupAs(const QString &fbk, const QString &folder, const QString &name, const QDateTime &time, qint64 sequence)
+{
+    QFile info(fbk.chopped(4) + QStringLiteral(".json"));
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    QJsonObject json = QJsonDocument::fromJson(info.readAll()).object();
+    json.insert(QStringLiteral("created"), time.toString(Qt::ISODate));
+    json.insert(QStringLiteral("createdUtc"), time.toUTC().toString(Qt::ISODate));
+    json.insert(QStringLiteral("sequence"), QString::number(sequence));
+    QFile copy(folder + name.chopped(4) + QStringLiteral(".json"));
+    if (!copy.open(QIODevice::WriteOnly) || copy.write(QJsonDocument(json).toJson()) < 0)
+        return false;
+    copy.close();
+    return QFile::copy(fbk, folder + name);
+}
+
 QStringList folderFiles(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -134,9 +155,21 @@ private slots:
     void damagedDiaryRestoresFromNewest();
     void folderLockOfADeadProgramIsFree();
     void restoreOfferPassesOverAChangedBackup();
+    void sharedFolderKeepsEachDiarysOwn();
+    void olderDiaryGetsAnIdentity();
+    void clockMovedKeepsTheBackupJustMade_data();
+    void clockMovedKeepsTheBackupJustMade();
+    void futureDatedBackup();
+    void damagedNewestIsNamedAndPassedOver_data();
+    void damagedNewestIsNamedAndPassedOver();
+    void restoreTellsWhatIsLost_data();
+    void restoreTellsWhatIsLost();
 
 private:
     QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
+    // The diary of another installation in slot 1: the sample diary under
+    // an identity of its own, with fewer entries.
+    QString OtherDiary();
 
     std::unique_ptr<TTestFolders> m_folders;
     QTemporaryDir m_template;
@@ -273,6 +306,11 @@ void TestBackups::alteredAfterListingIsNotRestored()
         QVERIFY(f.write("!") == 1);
     }
     const TBackupItem listed = backups.List().first();
+    // It is listed as damaged before anyone chooses it.
+    QVERIFY(!listed.verified);
+    QVERIFY(listed.damaged);
+    QCOMPARE(listed.StateText(), QStringLiteral("Skadad"));
+    QCOMPARE(listed.problem, QStringLiteral("filen har ändrats sedan den gjordes"));
     QVERIFY_THROWS_EXCEPTION(EBackupError, backups.Verify(listed));
     QVERIFY_THROWS_EXCEPTION(EBackupError, backups.Restore(listed));
     QCOMPARE(dump(Diary()), original);
@@ -290,7 +328,8 @@ void TestBackups::rotationOverAYear()
     backups.SetClock([&now] { return now; });
     const TBackupItem first = backups.MakeBackup();
     const QString folder = backups.Folder();
-    QFile::copy(first.path, m_folders->Root() + QStringLiteral("/template.fbk"));
+    const QString templateFile = m_folders->Root() + QStringLiteral("/template.fbk");
+    QFile::copy(first.path, templateFile);
     QFile::copy(first.path.chopped(4) + QStringLiteral(".json"), m_folders->Root() + QStringLiteral("/template.json"));
     // Files of the user's in the folder, which the rotation never touches.
     const QStringList foreign{QStringLiteral("Corvale1-kopia.fbk"), QStringLiteral("anteckningar.txt"),
@@ -311,10 +350,8 @@ void TestBackups::rotationOverAYear()
             QCOMPARE(due, hour == 8);
             if (!due)
                 continue;
-            const QString name = folder + backups.FileNameFor(now);
-            QVERIFY(QFile::copy(m_folders->Root() + QStringLiteral("/template.json"), name.chopped(4) + QStringLiteral(".json")));
-            QVERIFY(QFile::copy(m_folders->Root() + QStringLiteral("/template.fbk"), name));
             ++made;
+            QVERIFY(copyBackupAs(templateFile, folder, backups.FileNameFor(now), now, made));
             backups.Rotate();
             QVERIFY(backups.List().size() <= 7 + 5 + 12);
             QCOMPARE(backups.Newest()->created, now);
@@ -462,6 +499,250 @@ void TestBackups::restoreOfferPassesOverAChangedBackup()
     QCOMPARE(backups.NewestIntact()->path, older.path);
     QVERIFY(QFile::remove(older.path));
     QVERIFY(!backups.NewestIntact());
+}
+
+QString TestBackups::OtherDiary()
+{
+    const QString folder = m_folders->Root() + QStringLiteral("/other");
+    const QString path = folder + QStringLiteral("/Corvale1.gdb");
+    if (!QFileInfo::exists(path)) {
+        QDir().mkpath(folder);
+        QFile::copy(m_template.path() + QStringLiteral("/Corvale1.gdb"), path);
+        DiaryIdentity::SetFile(path, user, password, QStringLiteral("0THER-D1ARY"));
+        execute(path, QStringLiteral("delete from TrainingSession where SessionNr > 120"));
+    }
+    return path;
+}
+
+// Two installations, both slot 1, back up into one folder: neither's
+// rotation removes the other's backups, "newest" is each one's own, and the
+// restore of the newest brings back the diary's own entries.
+void TestBackups::sharedFolderKeepsEachDiarysOwn()
+{
+    TBackupSettings settings;
+    settings.folder = m_folders->Root() + QStringLiteral("/usb");
+    settings.keepDaily = 1;
+    settings.keepWeekly = 0;
+    settings.keepMonthly = 0;
+    QDateTime now(QDate(2026, 3, 1), QTime(20, 0));
+    const QString other = OtherDiary();
+    const QStringList mine = dump(Diary());
+    QVERIFY(dump(other) != mine);
+
+    TBackups a(Diary(), 1, settings);
+    a.SetClock([&now] { return now; });
+    const TBackupItem aMade = a.MakeBackup();
+    TBackups b(other, 1, settings);
+    b.SetClock([&now] { return now; });
+    now = now.addDays(1);
+    b.MakeBackup();
+    now = now.addDays(1);
+    const TBackupItem bMade = b.MakeBackup();
+    QCOMPARE(a.Folder(), b.Folder());
+
+    QVERIFY2(QFileInfo::exists(aMade.path), "the other diary's rotation removed this diary's only backup");
+    QCOMPARE(a.Newest()->path, aMade.path);
+    QCOMPARE(b.Newest()->path, bMade.path);
+    // Each lists both, its own first, and says whose the other is.
+    const QList<TBackupItem> listed = a.List();
+    QCOMPARE(listed.size(), 2);
+    QCOMPARE(listed.at(0).path, aMade.path);
+    QCOMPARE(listed.at(0).owner, TBackupOwner::ThisDiary);
+    QCOMPARE(listed.at(1).owner, TBackupOwner::OtherDiary);
+    QCOMPARE(listed.at(1).OwnerText(), QStringLiteral("En annan dagbok (%1)").arg(other));
+
+    // A's diary changes; its restore of the newest brings back its own.
+    execute(Diary(), QStringLiteral("delete from TrainingSession where SessionNr < 10"));
+    const TNewestChoice choice = a.ChooseNewest();
+    QVERIFY(choice.item.has_value());
+    QCOMPARE(choice.item->path, aMade.path);
+    QVERIFY(choice.passedOver.isEmpty());
+    a.Restore(*choice.item);
+    QCOMPARE(dump(Diary()), mine);
+
+    // The other diary's backup, chosen explicitly, restores its entries
+    // but leaves this diary its identity: its backups stay its own.
+    const QString ownId = DiaryIdentity::ReadFile(Diary(), user, password);
+    a.Restore(listed.at(1));
+    QCOMPARE(countRows(Diary(), QStringLiteral("TrainingSession")), 120);
+    QCOMPARE(DiaryIdentity::ReadFile(Diary(), user, password), ownId);
+    QCOMPARE(TBackups(Diary(), 1, settings).Newest()->path, aMade.path);
+}
+
+// A diary made before diaries had an identity gets one at its first backup;
+// the backup records it.
+void TestBackups::olderDiaryGetsAnIdentity()
+{
+    execute(Diary(), QStringLiteral("drop table DiaryIdentity"));
+    QCOMPARE(DiaryIdentity::ReadFile(Diary(), user, password), QString());
+    TBackups backups(Diary(), 1);
+    const TBackupItem made = backups.MakeBackup();
+    const QString id = DiaryIdentity::ReadFile(Diary(), user, password);
+    QVERIFY(!id.isEmpty());
+    QCOMPARE(made.diaryId, id);
+    QCOMPARE(backups.List().first().diaryId, id);
+    QCOMPARE(backups.List().first().owner, TBackupOwner::ThisDiary);
+    // Asked again, the diary keeps the one it got.
+    QCOMPARE(DiaryIdentity::EnsureFile(Diary(), user, password), id);
+    QCOMPARE(DiaryIdentity::Remembered(Diary()), id);
+}
+
+// The clock is set back or forward between two backups: the backup just
+// made is never removed, it is the newest, and the rotation keeps the most
+// recently made of each day.
+void TestBackups::clockMovedKeepsTheBackupJustMade_data()
+{
+    QTest::addColumn<QList<QDateTime>>("times");
+    QTest::addColumn<int>("keepDaily");
+    QTest::addColumn<QList<int>>("kept"); // indexes into times
+    const QDate day(2026, 3, 1);
+    QTest::newRow("back an hour in the day") << QList<QDateTime>{QDateTime(day, QTime(20, 0)), QDateTime(day, QTime(19, 0))} << 1
+                                              << QList<int>{1};
+    QTest::newRow("back a day") << QList<QDateTime>{QDateTime(day.addDays(1), QTime(20, 0)), QDateTime(day, QTime(20, 0))} << 1
+                                << QList<int>{1};
+    QTest::newRow("forward a day and back")
+        << QList<QDateTime>{QDateTime(day, QTime(20, 0)), QDateTime(day.addDays(2), QTime(8, 0)), QDateTime(day, QTime(21, 0))} << 2
+        << QList<int>{1, 2};
+}
+
+void TestBackups::clockMovedKeepsTheBackupJustMade()
+{
+    QFETCH(QList<QDateTime>, times);
+    QFETCH(int, keepDaily);
+    QFETCH(QList<int>, kept);
+    TBackupSettings settings;
+    settings.keepDaily = keepDaily;
+    settings.keepWeekly = 0;
+    settings.keepMonthly = 0;
+    QDateTime now;
+    TBackups backups(Diary(), 1, settings);
+    backups.SetClock([&now] { return now; });
+    QStringList made;
+    for (const QDateTime &time : times) {
+        now = time;
+        const TBackupItem item = backups.MakeBackup();
+        QVERIFY2(QFileInfo::exists(item.path), qPrintable(QStringLiteral("the backup just made at %1 was removed").arg(time.toString())));
+        QCOMPARE(backups.Newest()->path, item.path);
+        made.append(item.path);
+    }
+    QStringList expected;
+    for (int index : kept)
+        expected.append(made.at(index));
+    QStringList left;
+    for (const TBackupItem &item : backups.List())
+        left.append(item.path);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    QCOMPARE(left, expected);
+}
+
+// A backup made while the clock was a year ahead: it is shown as such, it
+// does not make the next backup wait, and it is not "the newest" once a
+// later one is made.
+void TestBackups::futureDatedBackup()
+{
+    QDateTime now(QDate(2027, 6, 1), QTime(10, 0));
+    TBackups backups(Diary(), 1);
+    backups.SetClock([&now] { return now; });
+    const TBackupItem ahead = backups.MakeBackup();
+    now = QDateTime(QDate(2026, 12, 14), QTime(18, 0));
+    QVERIFY(backups.IsDue());
+    QVERIFY(backups.List().first().future);
+    QCOMPARE(backups.List().first().DateText(), QStringLiteral("2027-06-01 10:00 (framtida datum)"));
+    const TBackupItem next = backups.MakeBackup();
+    QCOMPARE(backups.Newest()->path, next.path);
+    QCOMPARE(backups.ChooseNewest(false).item->path, next.path);
+    QVERIFY(!backups.IsDue());
+    QVERIFY(QFileInfo::exists(ahead.path));
+}
+
+// The newest backup is damaged: it is listed as damaged with why, and the
+// restore of "the newest" takes the older one and names the newer one it
+// passed over.
+void TestBackups::damagedNewestIsNamedAndPassedOver_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("listed"); // the problem listed, empty when it shows only on trial
+    QTest::newRow("cut short") << QStringLiteral("truncate") << QStringLiteral("filen är kortare än när den gjordes");
+    QTest::newRow("bytes changed") << QStringLiteral("change") << QStringLiteral("filen har ändrats sedan den gjordes");
+    QTest::newRow("recorded anew after a change") << QStringLiteral("rerecord") << QString();
+}
+
+void TestBackups::damagedNewestIsNamedAndPassedOver()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, listed);
+    QDateTime now(QDate(2026, 3, 1), QTime(20, 0));
+    TBackups backups(Diary(), 1);
+    backups.SetClock([&now] { return now; });
+    const TBackupItem older = backups.MakeBackup();
+    now = now.addDays(1);
+    const TBackupItem newer = backups.MakeBackup();
+    if (damage == QLatin1String("truncate")) {
+        QFile file(newer.path);
+        QVERIFY(file.resize(file.size() / 2));
+    } else {
+        QByteArray place;
+        for (const QString &line : dump(Diary())) {
+            const QStringList values = line.split(QLatin1Char('|'));
+            if (values.first() == QLatin1String("TRAININGSESSION") && values.size() > 4 && values.at(4).trimmed().size() >= 6) {
+                place = values.at(4).trimmed().toUtf8();
+                break;
+            }
+        }
+        QByteArray changed = place;
+        changed[0] = changed.at(0) == 'Q' ? 'X' : 'Q';
+        QVERIFY(patchFile(newer.path, place, changed));
+        if (damage == QLatin1String("rerecord"))
+            QVERIFY(patchFile(newer.path.chopped(4) + QStringLiteral(".json"), newer.fileHash.toLatin1(),
+                              BackupEngine::FileHash(newer.path).toLatin1()));
+    }
+    const TBackupItem first = backups.List().first();
+    QCOMPARE(first.path, newer.path);
+    QCOMPARE(first.verified, listed.isEmpty());
+    if (!listed.isEmpty()) {
+        QVERIFY(first.damaged);
+        QVERIFY2(first.problem.startsWith(listed), qPrintable(first.problem));
+    }
+    const TNewestChoice choice = backups.ChooseNewest();
+    QVERIFY(choice.item.has_value());
+    QCOMPARE(choice.item->path, older.path);
+    QCOMPARE(choice.passedOver.size(), 1);
+    QVERIFY2(choice.passedOver.first().startsWith(QStringLiteral("Säkerhetskopian från 2026-03-02 20:00 används inte: den är skadad (")),
+             qPrintable(choice.passedOver.first()));
+}
+
+// Before an older backup replaces the diary, the entries the diary has that
+// the backup lacks are counted, with the newest date among them.
+void TestBackups::restoreTellsWhatIsLost_data()
+{
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<qint64>("lost");
+    QTest::addColumn<QDate>("newest");
+    QTest::newRow("two added") << QStringList{QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, "
+                                                             "SessionPlace) values (90001, '2026-07-05', 'LO', 'Ny')"),
+                                              QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, "
+                                                             "SessionPlace) values (90002, '2026-07-03', 'LO', 'Ny')")}
+                               << qint64(2) << QDate(2026, 7, 5);
+    QTest::newRow("one removed") << QStringList{QStringLiteral("delete from TrainingSession where SessionNr = 5")} << qint64(0)
+                                 << QDate();
+    QTest::newRow("nothing changed") << QStringList() << qint64(0) << QDate();
+}
+
+void TestBackups::restoreTellsWhatIsLost()
+{
+    QFETCH(QStringList, changes);
+    QFETCH(qint64, lost);
+    QFETCH(QDate, newest);
+    TBackups backups(Diary(), 1);
+    const TBackupItem made = backups.MakeBackup();
+    for (const QString &statement : changes)
+        execute(Diary(), statement);
+    const TDiaryLoss loss = backups.Loss(backups.List().first());
+    QCOMPARE(loss.entries, lost);
+    QCOMPARE(loss.newest, newest);
+    QCOMPARE(loss.diaryEntries, countRows(Diary(), QStringLiteral("TrainingSession")));
+    QVERIFY(made.entries > 0);
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -91,7 +91,8 @@ private slots:
             QStringLiteral("WorkoutExercisePrograms"), QStringLiteral("ActivityNames"), QStringLiteral("CourseDescription"),
             QStringLiteral("CourseDescriptionText"), QStringLiteral("CourseDescriptionLaps"), QStringLiteral("Exercises"),
             QStringLiteral("ExercisePrograms"), QStringLiteral("Pulse"), QStringLiteral("Goal"),
-            QStringLiteral("ColumnSettingNames"), QStringLiteral("ColumnSettings"), QStringLiteral("ExerciseColumns")};
+            QStringLiteral("ColumnSettingNames"), QStringLiteral("ColumnSettings"), QStringLiteral("ExerciseColumns"),
+            QStringLiteral("DiaryIdentity")};
         for (QString &table : expected)
             table = table.toUpper();
         expected.sort();

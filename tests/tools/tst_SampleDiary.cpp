@@ -56,7 +56,9 @@ QStringList dump(TDbConnection &database)
     QStringList tables;
     {
         TDbQuery query(database);
-        query.Add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0 order by 1"));
+        // Every diary has an identity of its own: it is no content.
+        query.Add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0 "
+                                 "and rdb$relation_name <> 'DIARYIDENTITY' order by 1"));
         query.Open();
         for (; !query.Eof(); query.Next())
             tables.append(query.FieldAsText(0).trimmed());
