@@ -1,6 +1,7 @@
 #include "export/ActExport.h"
 
 #include "export/ActExportLoad.h"
+#include "export/FileBeside.h"
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/PGUtils.h"
 #include "model/Activities.h"
@@ -12,7 +13,6 @@
 #include "reference/Exercises.h"
 #include "reference/Pulses.h"
 
-#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -142,9 +142,11 @@ void TActExport::ExportToFile(const QString &fileName, const TExportProgress &pr
     Analyse();
     CountColumns();
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw EExport(QStringLiteral("Export 06. %1: %2").arg(fileName, file.errorString()));
+    // Written beside the file and put in its place only when complete: a
+    // failure (a full disk) leaves an older file as it was.
+    TFileBeside file(fileName);
+    if (!file.Open())
+        throw EExport(QStringLiteral("Export 06. %1: %2").arg(fileName, file.ErrorString()));
     m_outFile = &file;
     m_buffer.clear();
     m_buffer.reserve(flushSize + flushSize / 2);
@@ -154,19 +156,14 @@ void TActExport::ExportToFile(const QString &fileName, const TExportProgress &pr
         WriteRows();
         Flush();
     } catch (...) {
-        // The file keeps what was written up to the failure.
-        try {
-            Flush();
-        } catch (...) {
-        }
+        // The half-written file goes with `file`.
         m_outFile = nullptr;
         m_buffer.clear();
         throw;
     }
     m_outFile = nullptr;
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw EExport(QStringLiteral("Export 06. %1: %2").arg(fileName, file.errorString()));
+    if (!file.Commit())
+        throw EExport(QStringLiteral("Export 06. %1: %2").arg(fileName, file.ErrorString()));
 }
 
 void TActExport::Step()
@@ -187,10 +184,9 @@ void TActExport::Flush()
 {
     if (!m_outFile || m_buffer.isEmpty())
         return;
-    const qint64 written = m_outFile->write(m_buffer);
-    if (written != m_buffer.size()) {
+    if (!m_outFile->Write(m_buffer)) {
         m_buffer.clear();
-        throw EExport(QStringLiteral("Export 06. %1: %2").arg(m_outFile->fileName(), m_outFile->errorString()));
+        throw EExport(QStringLiteral("Export 06. %1: %2").arg(m_outFile->FileName(), m_outFile->ErrorString()));
     }
     m_buffer.resize(0); // keeps the block for the next lines
 }

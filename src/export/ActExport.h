@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class QFile;
+class TFileBeside;
 class TActivities;
 class TActivity;
 class TExercisePrograms;
@@ -55,9 +55,10 @@ public:
     void SetPulses(TPulses *pulses) { m_pulses = pulses; }
     void SetTitle(const QString &title) { m_title = title; }
 
-    // The whole export: Analyse, CountColumns, then the file created (or
-    // truncated) and written. The file is closed also when a step fails.
-    // 3 x N + 2 progress steps for N activities.
+    // The whole export: Analyse, CountColumns, then the file written. It is
+    // written beside the file's place and takes it only when complete, so
+    // that a failure leaves an older file of that name as it was and no
+    // part of the new one. 3 x N + 2 progress steps for N activities.
     void ExportToFile(const QString &fileName, const TExportProgress &progress = {});
     // The number of columns of the last export.
     int ColumnCount() const { return m_columnCount; }
@@ -154,6 +155,6 @@ private:
     TExportProgress m_progress;
     int m_columnCount = 0;
     int m_replacedCount = 0;
-    QFile *m_outFile = nullptr;
+    TFileBeside *m_outFile = nullptr;
     QByteArray m_buffer;
 };

@@ -9,8 +9,10 @@
 #include "export/HtmlExport.h"
 #include "export/TextExport.h"
 #include "foundation/CorvaleExceptions.h"
+#include "support/FileSizeLimit.h"
 
 #include <QDate>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -499,6 +501,57 @@ private slots:
         d.App().GetActivities().Clear();
         exporter.ExportToFile(Path(QStringLiteral("enc.txt")));
         QCOMPARE(exporter.ReplacedCount(), 0);
+    }
+
+    // A file that cannot be written to its end (a full disk) leaves an
+    // older file of its name as it was, and no part of the new one beside
+    // it; a complete export takes the older file's place.
+    void failedWriteKeepsOlderFile_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("text over an older file") << false << true;
+        QTest::newRow("text, no older file") << false << false;
+        QTest::newRow("html over an older file") << true << true;
+        QTest::newRow("html, no older file") << true << false;
+    }
+    void failedWriteKeepsOlderFile()
+    {
+        QFETCH(bool, html);
+        QFETCH(bool, older);
+        TExportDiary d;
+        d.AddEveryType();
+        d.SearchAll();
+        TTextExport text;
+        THtmlExport page;
+        TActExport &exporter = html ? static_cast<TActExport &>(page) : text;
+        attach(exporter, d.App());
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("aktiviteter.txt"));
+        const QByteArray olderBytes("Datum;Aktivitet\r\n2020-01-01;Promenad\r\n");
+        if (older) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(olderBytes);
+        }
+        // A first export completes every activity, so that the one on the
+        // full disk reads nothing of the diary.
+        exporter.ExportToFile(folder.filePath(QStringLiteral("first.txt")));
+        const QByteArray complete = TExportDiary::ReadFile(folder.filePath(QStringLiteral("first.txt")));
+        QVERIFY(complete.size() > 2000);
+        QVERIFY(QFile::remove(folder.filePath(QStringLiteral("first.txt"))));
+        {
+            TFileSizeLimit disk(1000);
+            QVERIFY(disk.Active());
+            QVERIFY_THROWS_EXCEPTION(EExport, exporter.ExportToFile(path));
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 older ? QStringList{QStringLiteral("aktiviteter.txt")} : QStringList());
+        if (older)
+            QCOMPARE(TExportDiary::ReadFile(path), olderBytes);
+        exporter.ExportToFile(path);
+        QCOMPARE(TExportDiary::ReadFile(path), complete);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("aktiviteter.txt")});
     }
 
     void errors()
