@@ -403,6 +403,7 @@ QWidget *TActivityPage::BuildTimeDistancePanel()
     grid->setContentsMargins(grid->contentsMargins().left(), 0, grid->contentsMargins().right(), 0);
 
     m_numedtTDTTime = NumEdit(panel, "numedtTDTTime", QStringLiteral("0"), QStringLiteral("999"), 2);
+    m_numedtTDTTime->SetDuration(true);
     m_numedtTDTDist = NumEdit(panel, "numedtTDTDist", QStringLiteral("0"), QStringLiteral("999"), 2);
     m_numedtTDTAvg = NumEdit(panel, "numedtTDTAvg", QStringLiteral("0"), QStringLiteral("99999"), 2);
     m_numedtTDTKmTime = NumEdit(panel, "numedtTDTKmTime", QStringLiteral("0"), QStringLiteral("99999"), 2);
@@ -540,6 +541,9 @@ QWidget *TActivityPage::BuildLapTable(QWidget *parent)
             QWidget *strip = j < 2 ? m_pnlLaps1 : m_pnlLaps2;
             auto *edit = new TNumericalEdit(editBase + QStringLiteral("%1_%2").arg(i).arg(j), strip);
             TCorvaleCommon::SetLapTimeEditProperties(edit, i, tops[j]);
+            // The split times are typed as the other times are.
+            if (j == 1)
+                edit->SetDuration(true);
             if (j >= 2) {
                 edit->setReadOnly(true);
                 edit->setFocusPolicy(Qt::NoFocus);
@@ -574,6 +578,7 @@ QWidget *TActivityPage::BuildGamePanel()
     panel->setObjectName(Name("pnlGame"));
     auto *grid = new QGridLayout(panel);
     m_numedtGameTime = NumEdit(panel, "numedtGameTime", QStringLiteral("0"), QStringLiteral("999"), 2);
+    m_numedtGameTime->SetDuration(true);
     m_edtGameGame = new QLineEdit(panel);
     m_edtGameGame->setObjectName(Name("edtGameGame"));
     m_edtGameGame->setMaxLength(100);
@@ -600,6 +605,7 @@ QWidget *TActivityPage::BuildTimePanel()
     panel->setObjectName(Name("pnlT"));
     auto *grid = new QGridLayout(panel);
     m_numedtTTime = NumEdit(panel, "numedtTTime", QStringLiteral("0"), QStringLiteral("999"), 2);
+    m_numedtTTime->SetDuration(true);
     m_moTComment = Memo(panel, "moTComment");
     grid->addWidget(caption(QStringLiteral("T&id (min)"), m_numedtTTime, panel), 0, 0);
     grid->addWidget(m_numedtTTime, 0, 1);
@@ -810,8 +816,8 @@ void TActivityPage::ConnectHandlers()
     onExit(m_numedtCalorie, &TActivityPage::CalculateCalorieHour);
     onExit(m_numedtTDTTime, &TActivityPage::FloatCalcExit);
     onExit(m_numedtTDTDist, &TActivityPage::FloatCalcExit);
-    onExit(m_numedtGameTime, &TActivityPage::CalculateCalorieHour);
-    onExit(m_numedtTTime, &TActivityPage::CalculateCalorieHour);
+    onExit(m_numedtGameTime, &TActivityPage::TimeExit);
+    onExit(m_numedtTTime, &TActivityPage::TimeExit);
     onExit(m_numedtWaist, &TActivityPage::WaistHipExit);
     onExit(m_numedtHip, &TActivityPage::WaistHipExit);
     for (TNumericalEdit *edit : {m_numedtGolfPar, m_numedtGolfCR, m_numedtGolfPrevHCP, m_numedtGolfSlope})

@@ -158,6 +158,9 @@ public:
     // time-and-distance panel; an invalid time is refused (error box, focus
     // back, EAbort). Then kilocalories per hour.
     void FloatCalcExit();
+    // Leaving the time of a game or a simple time activity: a time that
+    // cannot be taken is refused, else kcal/h follows it.
+    void TimeExit();
     void CalculateCalorieHour();
     void WaistHipExit();
     void CalculateAllowedStrokes();
@@ -277,7 +280,13 @@ private:
     // raises EAbort.
     [[noreturn]] void Refuse(QWidget *field, const QString &message);
     // A time field must hold a time; else Refuse with the page's text.
-    void RequireTime(TNumericalEdit *field, bool saving);
+    // The minutes.seconds of a duration field; a time that cannot be taken
+    // clears the values derived from it and is refused (when saving a new
+    // activity, with "Aktiviteten sparades inte: " in front).
+    QString RequireTime(TNumericalEdit *field, bool saving);
+    // The minutes.seconds of a duration field; empty while it is refused.
+    static QString TimeOf(const TNumericalEdit *field);
+    void ClearDerivedOf(const TNumericalEdit *field);
     void FocusBack(QWidget *field);
     // Every value the user can change on the page, with the course and the
     // pulse intervals chosen for it.

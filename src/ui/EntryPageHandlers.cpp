@@ -83,11 +83,19 @@ void TActivityPage::cmbbxNewActivityChange(bool bySender)
 
 void TActivityPage::FloatCalcExit()
 {
-    RequireTime(m_numedtTDTTime, false);
-    const QString time = m_numedtTDTTime->Value();
+    const QString time = RequireTime(m_numedtTDTTime, false);
     const QString distance = m_numedtTDTDist->Value();
     m_numedtTDTAvg->SetValue(TimeDate::Speed(time, distance));
     m_numedtTDTKmTime->SetValue(TimeDate::KmTime(time, distance));
+    CalculateCalorieHour();
+}
+
+void TActivityPage::TimeExit()
+{
+    if (m_panel == TEntryPanel::Game)
+        RequireTime(m_numedtGameTime, false);
+    else if (m_panel == TEntryPanel::Time)
+        RequireTime(m_numedtTTime, false);
     CalculateCalorieHour();
 }
 
@@ -96,13 +104,13 @@ void TActivityPage::CalculateCalorieHour()
     QString time;
     switch (m_panel) {
     case TEntryPanel::TimeDistance:
-        time = m_numedtTDTTime->Value();
+        time = TimeOf(m_numedtTDTTime);
         break;
     case TEntryPanel::Game:
-        time = m_numedtGameTime->Value();
+        time = TimeOf(m_numedtGameTime);
         break;
     case TEntryPanel::Time:
-        time = m_numedtTTime->Value();
+        time = TimeOf(m_numedtTTime);
         break;
     default:
         m_numedtCalHour->SetValue(QString());
@@ -168,7 +176,7 @@ void TActivityPage::RecalcLaps()
     for (int i = 0; i < count; ++i) {
         // A split time that is no time has been refused when it was left
         // (and is refused again by saving); until then it counts as none.
-        const QString time = LapEdit(i, 1)->Value();
+        const QString time = TimeOf(LapEdit(i, 1));
         values[std::size_t(TTimeDistanceActivity::LapDistances + i)] = LapEdit(i, 0)->Value();
         values[std::size_t(TTimeDistanceActivity::LapTimes + i)] = TimeDate::IsValidTime(time) ? time : QString();
     }
@@ -328,9 +336,10 @@ void TActivityPage::BindCourse(const TChosenCourse &course)
         m_courseNr = course.CourseNr;
     }
     // The speed follows the course's distance.
-    if (TimeDate::IsValidTime(m_numedtTDTTime->Value())) {
-        m_numedtTDTAvg->SetValue(TimeDate::Speed(m_numedtTDTTime->Value(), m_numedtTDTDist->Value()));
-        m_numedtTDTKmTime->SetValue(TimeDate::KmTime(m_numedtTDTTime->Value(), m_numedtTDTDist->Value()));
+    const QString time = TimeOf(m_numedtTDTTime);
+    if (TimeDate::IsValidTime(time)) {
+        m_numedtTDTAvg->SetValue(TimeDate::Speed(time, m_numedtTDTDist->Value()));
+        m_numedtTDTKmTime->SetValue(TimeDate::KmTime(time, m_numedtTDTDist->Value()));
     }
     UpdateSinceLast();
     emit CourseContextChanged();

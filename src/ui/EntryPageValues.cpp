@@ -433,14 +433,45 @@ void TActivityPage::FocusBack(QWidget *field)
         edit->selectAll();
 }
 
-void TActivityPage::RequireTime(TNumericalEdit *field, bool saving)
+QString TActivityPage::TimeOf(const TNumericalEdit *field)
 {
-    if (TimeDate::IsValidTime(field->Value()))
-        return;
+    return field->Refusal().isEmpty() ? field->TypedNumber() : QString();
+}
+
+QString TActivityPage::RequireTime(TNumericalEdit *field, bool saving)
+{
+    // The field says what is wrong with the time as typed: seconds of 60 or
+    // more, a time beyond its limits, a text that is no time.
+    QString refusal = field->Refusal();
+    const QString time = field->TypedNumber();
+    if (refusal.isEmpty() && !TimeDate::IsValidTime(time))
+        refusal = QStringLiteral("Skriv tid som positivt decimaltal");
+    if (refusal.isEmpty())
+        return time;
+    // Nothing derived from an earlier time stays beside a time refused.
+    ClearDerivedOf(field);
     // Saving a new activity that cannot be saved says so; the other pages'
     // boxes are the field's own.
-    const QString text = QStringLiteral("Skriv tid som positivt decimaltal");
-    Refuse(field, saving && m_kind == TEntryPageKind::New ? QStringLiteral("Aktiviteten sparades inte: ") + text : text);
+    Refuse(field, saving && m_kind == TEntryPageKind::New ? QStringLiteral("Aktiviteten sparades inte: ") + refusal
+                                                          : refusal);
+    return QString();
+}
+
+void TActivityPage::ClearDerivedOf(const TNumericalEdit *field)
+{
+    const QScopedValueRollback<bool> filling(m_filling, true);
+    if (field == m_numedtTDTTime) {
+        m_numedtTDTAvg->SetValue(QString());
+        m_numedtTDTKmTime->SetValue(QString());
+    }
+    if (field == m_numedtTDTTime || field == m_numedtGameTime || field == m_numedtTTime)
+        m_numedtCalHour->SetValue(QString());
+    for (int i = 0; i < TCorvaleCommon::LapCount; ++i) {
+        if (field == LapEdit(i, 1)) {
+            for (int j = 2; j < 5; ++j)
+                LapEdit(i, j)->SetValue(QString());
+        }
+    }
 }
 
 void TActivityPage::ReadInto(TActivity &activity)
@@ -484,17 +515,17 @@ void TActivityPage::ReadClass(TActivity &activity)
         break;
     case TEntryPanel::Game: {
         auto &game = static_cast<TGame &>(activity);
-        RequireTime(m_numedtGameTime, true);
+        const QString duration = RequireTime(m_numedtGameTime, true);
         game.SetComment(m_moGameComment->toPlainText());
-        game.SetDuration(m_numedtGameTime->Value());
+        game.SetDuration(duration);
         game.SetGame(QString::number(m_cmbbxGamePerf->currentIndex()), m_edtGameGame->text());
         break;
     }
     case TEntryPanel::Time: {
         auto &time = static_cast<TTimeActivity &>(activity);
-        RequireTime(m_numedtTTime, true);
+        const QString duration = RequireTime(m_numedtTTime, true);
         time.SetComment(m_moTComment->toPlainText());
-        time.SetDuration(m_numedtTTime->Value());
+        time.SetDuration(duration);
         break;
     }
     case TEntryPanel::Blank:
@@ -569,16 +600,16 @@ void TActivityPage::ReadWorkout(TActivity &activity)
 void TActivityPage::ReadTimeDistance(TActivity &activity)
 {
     auto &session = static_cast<TTimeDistanceActivity &>(activity);
-    RequireTime(m_numedtTDTTime, true);
+    const QString duration = RequireTime(m_numedtTDTTime, true);
     const int count = qBound(0, m_numedtLaps->IntValue(), int(TCorvaleCommon::LapCount));
     QStringList times, distances;
     for (int i = 0; i < count; ++i) {
-        RequireTime(LapEdit(i, 1), true);
+        const QString split = RequireTime(LapEdit(i, 1), true);
         distances.append(LapEdit(i, 0)->Value());
-        times.append(LapEdit(i, 1)->Value());
+        times.append(split);
     }
     session.SetComment(m_moTDTComment->toPlainText());
-    session.SetDuration(m_numedtTDTTime->Value());
+    session.SetDuration(duration);
     session.SetDistance(m_numedtTDTDist->Value());
     session.SetCourseNr(m_courseNr);
     if (session.GetPulseList())

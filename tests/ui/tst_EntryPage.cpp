@@ -82,7 +82,11 @@ QMap<QString, QString> pageValues(TActivityPage &page)
             continue;
         name.replace(name.indexOf(prefix), prefix.size(), QStringLiteral("*"));
         QString value;
-        if (auto *edit = qobject_cast<TPGCustomEdit *>(widget))
+        // A time field keeps the text as typed; what it holds is the time
+        // as read.
+        if (auto *time = qobject_cast<TNumericalEdit *>(widget); time && time->Duration())
+            value = time->TypedNumber();
+        else if (auto *edit = qobject_cast<TPGCustomEdit *>(widget))
             value = edit->Value();
         else if (auto *line = qobject_cast<QLineEdit *>(widget))
             value = line->text();
@@ -687,7 +691,8 @@ private slots:
         QTest::newRow("a split beyond the time") << QStringList{"3", "6"} << QStringList{"13.00", "50.00"}
                                                  << "Tiden måste vara längre än mellantiderna" << "numedtNewTDTTime";
         QTest::newRow("a split that is no time") << QStringList{"3", "6"} << QStringList{"13.00", "20.75"}
-                                                 << "Aktiviteten sparades inte: Skriv tid som positivt decimaltal"
+                                                 << "Aktiviteten sparades inte: Tiden 20.75 har 75 sekunder. Sekunderna "
+                                                    "går från 00 till 59 (41.30 och 41:30 är 41 minuter 30 sekunder)."
                                                  << "numedtNewLaps1_1";
     }
 
@@ -828,7 +833,9 @@ private slots:
         time->setFocus();
         QTest::keyClicks(time, QStringLiteral("45.70"));
         f.Controller().Save();
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: Skriv tid som positivt decimaltal")});
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: Tiden 45.70 har 70 sekunder. "
+                                                        "Sekunderna går från 00 till 59 (41.30 och 41:30 är 41 minuter "
+                                                        "30 sekunder).")});
         QCOMPARE(f.FocusName(), QStringLiteral("numedtNewTDTTime"));
         QCOMPARE(time->text(), QStringLiteral("45.70"));
         QCOMPARE(f.App().GetLoadedCount(), 0);
@@ -844,8 +851,128 @@ private slots:
         f.Type(f.Num(QStringLiteral("numedtNewTDTTime")), QStringLiteral("30.61"));
         f.Type(f.Num(QStringLiteral("numedtNewTDTDist")), QStringLiteral("5"));
         // The box came once, for the time, and the time has the focus again.
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Skriv tid som positivt decimaltal")});
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Tiden 30.61 har 61 sekunder. Sekunderna går från 00 till 59 "
+                                                        "(41.30 och 41:30 är 41 minuter 30 sekunder).")});
         QCOMPARE(f.FocusName(), QStringLiteral("numedtNewTDTTime"));
+    }
+
+    // Runners write minutes and seconds with a colon, and hours in front:
+    // every time field of the page takes those as the same time, keeps
+    // the text as typed and saves minutes.seconds.
+    void timesTypedWithColons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("run, mm:ss") << "Löpning" << "numedtNewTDTTime" << "41:30" << "41.30";
+        QTest::newRow("run, h:mm:ss") << "Löpning" << "numedtNewTDTTime" << "1:05:30" << "65.30";
+        QTest::newRow("run, comma") << "Löpning" << "numedtNewTDTTime" << "41,3" << "41.30";
+        QTest::newRow("run, minutes.seconds") << "Löpning" << "numedtNewTDTTime" << "41.30" << "41.30";
+        QTest::newRow("simple time, mm:ss") << "Tennis" << "numedtNewTTime" << "55:45" << "55.45";
+        QTest::newRow("game, h:mm:ss") << "Innebandy" << "numedtNewGameTime" << "1:00:05" << "60.05";
+    }
+
+    void timesTypedWithColons()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        f.Common(name);
+        auto *time = f.Num(field);
+        QVERIFY(time->isVisible());
+        const bool run = field == QLatin1String("numedtNewTDTTime");
+        if (run)
+            f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+        f.Type(time, typed);
+        f.Leave();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(time->text(), typed);
+        if (run) {
+            // The speed and the km time follow the time as read.
+            QCOMPARE(f.Num(QStringLiteral("numedtNewTDTAvg"))->Value(),
+                     TTulloUtilTimeDate::Speed(saved, QStringLiteral("10")));
+            QCOMPARE(f.Num(QStringLiteral("numedtNewTDTKmTime"))->Value(),
+                     TTulloUtilTimeDate::KmTime(saved, QStringLiteral("10")));
+        }
+        QVERIFY(f.Controller().SaveNewActivity());
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Cell(TColumnKind::cTime, f.Rows().CurrentKey()), saved);
+        QCOMPARE(time->text(), typed);
+    }
+
+    // A time that cannot be taken is refused when it is left and when the
+    // page is saved, with the reason and the focus on the field; the text
+    // stays as typed and nothing derived from an earlier time stays beside
+    // it. Nothing is clamped to the field's maximum.
+    void timesThatCannotBeTaken_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("derived");
+        const QString seconds = QStringLiteral(" Sekunderna går från 00 till 59 (41.30 och 41:30 är 41 minuter 30 sekunder).");
+        const QStringList run{"numedtNewTDTAvg", "numedtNewTDTKmTime", "numedtNewCalHour"};
+        QTest::newRow("70 seconds") << "Löpning" << "numedtNewTDTTime" << "25.70" << "Tiden 25.70 har 70 sekunder." + seconds
+                                    << run;
+        QTest::newRow("70 seconds after a colon") << "Löpning" << "numedtNewTDTTime" << "25:70"
+                                                  << "Tiden 25:70 har 70 sekunder." + seconds << run;
+        QTest::newRow("hours past the maximum") << "Löpning" << "numedtNewTDTTime" << "41:30:00"
+                                                << "Tiden 41:30:00 är för lång. Den längsta tillåtna är 999 minuter."
+                                                << run;
+        QTest::newRow("a colon forgotten") << "Löpning" << "numedtNewTDTTime" << "4130"
+                                           << "Tiden 4130 är för lång. Den längsta tillåtna är 999 minuter." << run;
+        QTest::newRow("simple time, 70 seconds") << "Tennis" << "numedtNewTTime" << "55:70"
+                                                 << "Tiden 55:70 har 70 sekunder." + seconds
+                                                 << QStringList{"numedtNewCalHour"};
+        QTest::newRow("game, past the maximum") << "Innebandy" << "numedtNewGameTime" << "1000"
+                                                << "Tiden 1000 är för lång. Den längsta tillåtna är 999 minuter."
+                                                << QStringList{"numedtNewCalHour"};
+        QTest::newRow("split time, 70 seconds") << "Löpning" << "numedtNewLaps0_1" << "13:70"
+                                                << "Tiden 13:70 har 70 sekunder." + seconds
+                                                << QStringList{"numedtNewLaps0_2", "numedtNewLaps0_3", "numedtNewLaps0_4"};
+    }
+
+    void timesThatCannotBeTaken()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QStringList, derived);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        f.Common(name);
+        f.Num(QStringLiteral("numedtNewCalorie"))->SetValue(QStringLiteral("600"));
+        f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+        f.Laps({QStringLiteral("3")}, {QStringLiteral("13.00")});
+        auto *time = f.Num(field);
+        QVERIFY(time->isVisible());
+        // A time that is taken first: the values derived from it are shown.
+        f.Type(time, field.startsWith(QLatin1String("numedtNewLaps")) ? QStringLiteral("13.00") : QStringLiteral("45.30"));
+        f.Leave();
+        QCOMPARE(f.messages, QStringList());
+        for (const QString &value : derived)
+            QVERIFY2(!f.Num(value)->text().isEmpty(), qPrintable(value));
+
+        f.Type(time, typed);
+        f.Leave();
+        QCOMPARE(f.messages, QStringList{message});
+        QCOMPARE(f.FocusName(), field);
+        QCOMPARE(time->text(), typed);
+        for (const QString &value : derived)
+            QVERIFY2(f.Num(value)->text().isEmpty(), qPrintable(value));
+
+        f.messages.clear();
+        QVERIFY(!f.Controller().SaveNewActivity());
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: ") + message});
+        QCOMPARE(f.FocusName(), field);
+        QCOMPARE(time->text(), typed);
+        QCOMPARE(f.Sessions(), 0);
     }
 
     // A track bar at position p stores p - 1 and shows text and picture p.
