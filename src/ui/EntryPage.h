@@ -102,6 +102,9 @@ public:
     // Refuses a date the page cannot be saved with: a text that is no date
     // ("2026-02-30 är inget giltigt datum") or no date at all ("Skriv in ett
     // datum"), in the error box with the focus on the date; then EAbort.
+    // A date of a year before 1900 or after next year is most likely a slip
+    // of the keys: the user is asked whether to save it all the same, and
+    // "Nej" returns to the date (EAbort).
     void CheckDate();
     // "Ändra": the key of the activity shown; -1 for none.
     int ShownKey() const { return m_shownKey; }
@@ -287,6 +290,8 @@ private:
     // The minutes.seconds of a duration field; empty while it is refused.
     static QString TimeOf(const TNumericalEdit *field);
     void ClearDerivedOf(const TNumericalEdit *field);
+    // CheckDate without the question about a far date.
+    void RefuseDate();
     void FocusBack(QWidget *field);
     // Every value the user can change on the page, with the course and the
     // pulse intervals chosen for it.

@@ -479,12 +479,28 @@ void TActivityPage::ReadInto(TActivity &activity)
     // Whatever is still being typed counts: every edit and grid of the
     // page takes over its text first.
     TTulloUtilMisc::CommitEdits(this);
-    CheckDate();
+    // The date was checked, and a far one confirmed, before the save began.
+    RefuseDate();
     ReadCommon(activity);
     ReadClass(activity);
 }
 
 void TActivityPage::CheckDate()
+{
+    RefuseDate();
+    const QString date = Date();
+    const int year = TimeDate::StrToDate(date).year();
+    if (year >= 1900 && year <= QDate::currentDate().year() + 1)
+        return;
+    if (ShowMessageBox(QStringLiteral("Datumet %1 ligger långt från idag. Spara ändå?").arg(date), TMessageKind::Question,
+                       TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+        == TMessageResult::Yes)
+        return;
+    FocusBack(m_wwdtpDate);
+    throw EAbort();
+}
+
+void TActivityPage::RefuseDate()
 {
     const QString refusal = m_wwdtpDate->Refusal();
     if (!refusal.isEmpty())

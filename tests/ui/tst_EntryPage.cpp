@@ -769,6 +769,46 @@ private slots:
         }
     }
 
+    // A date of a year before 1900 or after next year is asked about before
+    // it is saved: "Ja" saves it, "Nej" returns to the date as typed.
+    void farDatesAreAskedAbout_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<bool>("asked");
+        const int year = QDate::currentDate().year();
+        QTest::newRow("1899, yes") << "1899-05-01" << "btnYes" << true;
+        QTest::newRow("1899, no") << "1899-05-01" << "btnNo" << true;
+        QTest::newRow("2100, no") << "2100-01-01" << "btnNo" << true;
+        QTest::newRow("the year after next, no") << QStringLiteral("%1-01-01").arg(year + 2) << "btnNo" << true;
+        QTest::newRow("1900") << "1900-01-01" << "" << false;
+        QTest::newRow("next year") << QStringLiteral("%1-12-31").arg(year + 1) << "" << false;
+    }
+
+    void farDatesAreAskedAbout()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, answer);
+        QFETCH(bool, asked);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        f.Common(QStringLiteral("Tennis"), date);
+        f.Num(QStringLiteral("numedtNewTTime"))->SetValue(QStringLiteral("60"));
+        if (!answer.isEmpty())
+            f.answers = QStringList{answer};
+        f.Controller().Save();
+        const bool saved = !asked || answer == QLatin1String("btnYes");
+        QCOMPARE(f.messages, asked ? QStringList{QStringLiteral("Datumet %1 ligger långt från idag. Spara ändå?").arg(date)}
+                                   : QStringList());
+        QCOMPARE(f.Sessions(), saved ? 1 : 0);
+        QCOMPARE(f.App().GetLoadedCount(), saved ? 1 : 0);
+        QCOMPARE(f.Child<TDatePicker>(QStringLiteral("wwdtpNewDate"))->text(), date);
+        if (saved)
+            QCOMPARE(f.App().FindActivity(f.Rows().CurrentKey())->GetDate(), date);
+        else
+            QCOMPARE(f.FocusName(), QStringLiteral("wwdtpNewDate"));
+    }
+
     // Choosing a weather, wind or rest position shows its text without
     // moving the bar or the controls below it.
     void pickerTextsMoveNothing_data()
