@@ -939,7 +939,9 @@ void TCorvaleApp::RemoveCourse(int nr)
     // A course that sessions are bound to is never removed.
     m_settings->SetCurrentCourse(-1);
     TIdleAtEnd idle(*this);
-    Send(TNotifyKind::CoursesChanged);
+    // The number goes with the notification: it may be given to the next
+    // new course, and nothing bound to this one may pass to that one.
+    Send(TNotifyKind::CoursesChanged, QString::number(nr));
 }
 
 void TCorvaleApp::ReloadCourse(int nr)

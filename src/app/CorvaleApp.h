@@ -234,7 +234,9 @@ public:
     // Idle. A failed save tells nobody.
     int SaveCourse(int nr);
     // Removes the course (see TCourses::RemoveCourse); CurrentCourse becomes
-    // -1, then observers hear CoursesChanged and Idle.
+    // -1, then observers hear CoursesChanged, with the removed course's
+    // number as the observation's text, and Idle. (A saved course is told
+    // with an empty text.)
     void RemoveCourse(int nr);
     // Reads the course again from the diary (see TCourses::ReloadCourse);
     // nobody is notified, since nothing stored changes.

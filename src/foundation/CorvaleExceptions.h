@@ -43,6 +43,9 @@ class ECourseDataDiff : public ECourse { public: using ECourse::ECourse; };
 class ECourseDist : public ECourse { public: using ECourse::ECourse; };
 class ECoursePlace : public ECourse { public: using ECourse::ECourse; };
 class ECourseUsed : public ECourse { public: using ECourse::ECourse; };
+// A session's bound course is gone from the diary, or its number now names
+// another course; the message says so in Swedish and how to go on.
+class ECourseGone : public ECourse { public: using ECourse::ECourse; };
 class ECourseLaps : public ECourse { public: using ECourse::ECourse; };
 class ECourseLapsDist : public ECourseLaps { public: using ECourseLaps::ECourseLaps; };
 class ECourseLapsMissing : public ECourseLaps { public: using ECourseLaps::ECourseLaps; };

@@ -337,8 +337,10 @@ QString TActivity::Column(const QString &column, int kind) const
 
 void TActivity::Insert()
 {
-    PrepareSave();
+    // What the save takes from elsewhere in the diary is read in the save's
+    // own transaction, so that it is still so when the rows are written.
     TDbTransactionGuard transaction(*m_database);
+    PrepareSave();
     TDbQuery &query = Query();
     query.Clear();
     AddLine(&query, QStringLiteral("insert into TrainingSession"));
@@ -420,6 +422,7 @@ void TActivity::Load()
 
 void TActivity::Update()
 {
+    TDbTransactionGuard transaction(*m_database);
     PrepareSave();
     TDbQuery &query = Query();
     query.Clear();
@@ -442,7 +445,6 @@ void TActivity::Update()
     AddLine(&query, QStringLiteral("where SessionNr = :snr"));
     query.SetInteger(QStringLiteral("snr"), m_sessionNr);
 
-    TDbTransactionGuard transaction(*m_database);
     query.ExecSQL();
     CheckOneRow();
     query.Clear();

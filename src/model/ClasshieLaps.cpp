@@ -26,6 +26,37 @@ bool blank(const QString &text)
     return text.trimmed().isEmpty();
 }
 
+// Whether the course read under a number is the one the user chose: its
+// place and distance as chosen. A binding read from the diary carries no
+// such values; its course cannot be removed while the session uses it.
+bool sameCourse(const QString &place, const QString &distance, const QString &boundPlace, const QString &boundDistance)
+{
+    if (boundPlace.isEmpty() && boundDistance.isEmpty())
+        return true;
+    if (place.trimmed() != boundPlace)
+        return false;
+    const bool noDistance = distance.trimmed().isEmpty() || distance.trimmed() == QLatin1String("0");
+    const bool noBoundDistance = boundDistance.isEmpty() || boundDistance == QLatin1String("0");
+    if (noDistance || noBoundDistance)
+        return noDistance == noBoundDistance;
+    return qAbs(Num::StrToFloat(distance) - Num::StrToFloat(boundDistance)) < 0.005;
+}
+
+QString courseGoneText(int courseNr, const QString &boundPlace, const QString &boundDistance)
+{
+    QString course = QStringLiteral("Banbeskrivningen");
+    if (!boundPlace.isEmpty())
+        course += QStringLiteral(" \"%1\"").arg(boundPlace);
+    if (!boundDistance.isEmpty())
+        course += QStringLiteral(" (%1 km)").arg(boundDistance);
+    if (boundPlace.isEmpty() && boundDistance.isEmpty())
+        course += QStringLiteral(" nummer %1").arg(courseNr);
+    return course
+           + QStringLiteral(" som aktiviteten är kopplad till finns inte längre. Välj en banbeskrivning igen med "
+                            "\"Välj banbeskrivning...\" eller ta bort kopplingen med \"Frikoppla banbeskrivning\", "
+                            "och spara sedan igen.");
+}
+
 // Course numbers start at 1; a new object's "-1" binds it to nothing.
 bool boundTo(const QString &courseNr)
 {
@@ -314,10 +345,14 @@ void TTimeDistanceActivity::PrepareSave()
         TDbQueryCloser closer(query);
         query.Open();
         if (query.Eof())
-            throw EActivityError(QStringLiteral("Classhie 27. No course %1").arg(courseNr));
+            throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance));
         place = Column(QStringLiteral("CoursePlace"), vkText);
         distance = Column(QStringLiteral("CourseDistance"), vkDecimal);
     }
+    // The number may have been given to another course since the user chose
+    // it; its values must never be taken for the chosen course's.
+    if (!sameCourse(place, distance, m_boundPlace, m_boundDistance))
+        throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance));
     query.Clear();
     AddLine(&query, QStringLiteral("select CourseDistance from CourseDescriptionLaps"));
     AddLine(&query, QStringLiteral("where CourseNr = :cnr"));

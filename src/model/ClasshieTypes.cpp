@@ -352,6 +352,12 @@ void TTimeDistanceActivity::SetCourseNr(const QString &text)
     m_courseNr = text.trimmed();
 }
 
+void TTimeDistanceActivity::SetBoundCourse(const QString &place, const QString &distance)
+{
+    m_boundPlace = place.trimmed();
+    m_boundDistance = distance.trimmed();
+}
+
 void TTimeDistanceActivity::LoadListRow()
 {
     TTimeActivity::LoadListRow();

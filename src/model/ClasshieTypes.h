@@ -204,6 +204,12 @@ public:
     // EConvertError.
     void SetCourseNr(const QString &text);
     QString GetCourseNr() const { return m_courseNr; }
+    // The place and distance of the bound course as the user chose it. A
+    // course number is reused once its course is removed, so a save checks,
+    // in its own transaction, that the course under the number still has
+    // these values and refuses with ECourseGone otherwise. Empty texts (a
+    // binding read from the diary) check only that the course exists.
+    void SetBoundCourse(const QString &place, const QString &distance);
 
     // --- lap marks ----------------------------------------------------------
     // Replaces the lap marks: time from the start and distance from the start
@@ -285,6 +291,8 @@ private:
 
     QString m_distance; // no value until one is set
     QString m_courseNr = QStringLiteral("-1");
+    QString m_boundPlace;
+    QString m_boundDistance;
     QStringList m_lapTimes;
     QStringList m_lapDistances;
 };

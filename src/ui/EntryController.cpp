@@ -550,9 +550,11 @@ void TEntryController::DiaryClosing()
     UpdateCurrentCourse();
 }
 
-void TEntryController::CoursesChanged()
+void TEntryController::CoursesChanged(const QString &removedNr)
 {
     const int current = m_app.GetSettings().CurrentCourse;
     if (current >= 0 && m_newPage.CourseNr() == QString::number(current))
         m_newPage.CourseValChange();
+    m_newPage.CourseRemoved(removedNr);
+    m_editPage.CourseRemoved(removedNr);
 }

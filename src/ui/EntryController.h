@@ -152,9 +152,11 @@ public:
     // The lap calculation of the settings changed: both pages show the new
     // mode and recompute their tables.
     void LapCalcChanged();
-    // A course was saved: the new page's binding to the settings' current
-    // course is dropped.
-    void CoursesChanged();
+    // A course was saved or removed; `removedNr` is the number of a removed
+    // course, empty after a save. Both pages drop a binding to a removed
+    // course and keep their fields as they are; after a save, the new page
+    // drops its binding to the settings' current course.
+    void CoursesChanged(const QString &removedNr = QString());
     // The diary is being closed for another one: both pages forget what
     // came from it or was typed for it (ForgetDiary).
     void DiaryClosing();

@@ -209,6 +209,9 @@ public:
     // Drops the binding (also every change of the lap count, a lap distance
     // or the new place).
     void CourseValChange();
+    // A course was removed from the diary: a binding to its number is
+    // dropped, and the place, distance and laps stay as they are.
+    void CourseRemoved(const QString &courseNr);
     // "Ny": the days since the last session on the bound course.
     void UpdateSinceLast();
 
@@ -299,6 +302,7 @@ private:
     void SetPlace(const QString &place);
     QString Place() const;
     void RefillPlaces(const QString &name);
+    void ForgetCourse();
     int ProgramIndexOf(const QString &programId) const;
     QString ChosenProgramId() const;
 
@@ -311,6 +315,10 @@ private:
     QString m_handledActivity; // the name the activity handler ran for last
     QString m_handledCode;     // its type's code, which a rename keeps
     QString m_courseNr;        // empty when no course is bound
+    // The bound course's place and distance as chosen; empty for a binding
+    // read from the diary. The save checks the course still has them.
+    QString m_coursePlace;
+    QString m_courseDistance;
     QStringList m_unchanged;   // EditableValues() when last marked unchanged
     QList<qint32> m_pulseIds;
     QList<qint32> m_pulseValues;

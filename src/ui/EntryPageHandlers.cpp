@@ -70,7 +70,7 @@ void TActivityPage::cmbbxNewActivityChange(bool bySender)
     emit CourseContextChanged();
     CalculateCalorieHour();
     if (bySender) {
-        m_courseNr.clear();
+        ForgetCourse();
         UpdateSinceLast();
     }
     UpdateControls();
@@ -334,6 +334,8 @@ void TActivityPage::BindCourse(const TChosenCourse &course)
         SetPlace(course.Place);
         m_numedtTDTDist->SetValue(course.Distance);
         m_courseNr = course.CourseNr;
+        m_coursePlace = course.Place;
+        m_courseDistance = course.Distance;
     }
     // The speed follows the course's distance.
     const QString time = TimeOf(m_numedtTDTTime);
@@ -349,11 +351,24 @@ void TActivityPage::BindCourse(const TChosenCourse &course)
 
 void TActivityPage::CourseValChange()
 {
-    m_courseNr.clear();
+    ForgetCourse();
     emit CourseContextChanged();
     UpdateSinceLast();
     UpdateControls();
     emit ControlsChanged();
+}
+
+void TActivityPage::CourseRemoved(const QString &courseNr)
+{
+    if (!courseNr.isEmpty() && m_courseNr == courseNr)
+        CourseValChange();
+}
+
+void TActivityPage::ForgetCourse()
+{
+    m_courseNr.clear();
+    m_coursePlace.clear();
+    m_courseDistance.clear();
 }
 
 void TActivityPage::UpdateSinceLast()

@@ -335,6 +335,7 @@ void TActivityPage::ShowClass(const TActivity &activity)
         m_numedtTDTKmTime->SetValue(session.GetKmTime());
         LapCountExit();
         const QString course = session.GetCourseNr().trimmed();
+        ForgetCourse();
         m_courseNr = course == QLatin1String("-1") ? QString() : course;
         QList<qint32> ids, percentages;
         session.GetPulseIntervals(ids, percentages);
@@ -628,6 +629,7 @@ void TActivityPage::ReadTimeDistance(TActivity &activity)
     session.SetDuration(duration);
     session.SetDistance(m_numedtTDTDist->Value());
     session.SetCourseNr(m_courseNr);
+    session.SetBoundCourse(m_coursePlace, m_courseDistance);
     if (session.GetPulseList())
         session.SetPulseIntervals(&m_pulseIds, &m_pulseValues);
     try {
@@ -707,7 +709,7 @@ void TActivityPage::ClearClassPanels()
     m_numedtLaps->SetValue(QStringLiteral("0"));
     ClearLapEdits();
     LapCountExit();
-    m_courseNr.clear();
+    ForgetCourse();
     m_lblTDTSinceLast->clear();
     SetPulseIntervals({}, {});
 
@@ -910,6 +912,8 @@ void TActivityPage::CopyFrom(const TActivityPage &source)
         m_numedtTDTAvg->SetValue(source.m_numedtTDTAvg->Value());
         m_numedtTDTKmTime->SetValue(source.m_numedtTDTKmTime->Value());
         m_courseNr = source.m_courseNr;
+        m_coursePlace = source.m_coursePlace;
+        m_courseDistance = source.m_courseDistance;
         SetPulseIntervals(source.m_pulseIds, source.m_pulseValues);
         UpdateSinceLast();
         break;

@@ -945,7 +945,7 @@ void TfrmMain::ObserverChange(const TObservation &observation)
         if (m_app.GetSettings().CurrentCourse >= 0)
             ClearResult();
         if (m_entry)
-            m_entry->CoursesChanged();
+            m_entry->CoursesChanged(observation.text);
         FillSearchCourses();
         UpdateControls();
         break;

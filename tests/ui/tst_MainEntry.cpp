@@ -382,6 +382,90 @@ private slots:
         QVERIFY2(courseNr.isEmpty() || courseNr == QLatin1String("-1"), qPrintable(courseNr));
     }
 
+    // A course number is given again once its course is removed. Removing
+    // the course unbinds both pages and keeps what they show; a binding that
+    // outlived its course (removed where this window could not hear it) is
+    // refused by the save, which never takes another course's values.
+    void aRemovedCourseNeverLendsItsNumber_data()
+    {
+        QTest::addColumn<bool>("notified");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed in the course window, number given again") << true << true;
+        QTest::newRow("removed in the course window") << true << false;
+        QTest::newRow("removed unheard, number given again") << false << true;
+        QTest::newRow("removed unheard") << false << false;
+    }
+
+    void aRemovedCourseNeverLendsItsNumber()
+    {
+        QFETCH(bool, notified);
+        QFETCH(bool, replaced);
+        TMainWindow w;
+        QVERIFY(w.Ready());
+        w.SaveRun(QStringLiteral("Stan"));
+        QCOMPARE(w.messages, QStringList());
+        const int course = w.App().NewCourse();
+        w.App().SetCourseValues(course, QStringLiteral("Löpning"), 2, 5.0, QStringLiteral("Skogen"));
+        w.App().SaveCourse(course);
+        const TChosenCourse skogen{QString::number(course), QStringLiteral("Skogen"), QStringLiteral("5.00"), {}};
+
+        w.ShowPage("tshEdit");
+        TActivityPage *edit = w.Window().EditPage();
+        QCOMPARE(edit->ShownKey(), 1);
+        edit->BindCourse(skogen);
+        w.ShowPage("tshNew");
+        TActivityPage *page = w.Window().NewPage();
+        page->BindCourse(skogen);
+        QVERIFY(page->HasCourse());
+
+        if (notified)
+            w.App().RemoveCourse(course);
+        else
+            w.App().GetCourses().RemoveCourse(course);
+        QCOMPARE(page->HasCourse(), !notified);
+        QCOMPARE(edit->HasCourse(), !notified);
+        QCOMPARE(w.Child<QComboBox>("cmbbxNewLocation")->currentText(), QStringLiteral("Skogen"));
+        QCOMPARE(w.Child<TNumericalEdit>("numedtNewTDTDist")->Value(), QStringLiteral("5.00"));
+        QCOMPARE(w.Child<QLineEdit>("edtEditLocation")->text(), QStringLiteral("Skogen"));
+        QCOMPARE(w.Child<TNumericalEdit>("numedtEditTDTDist")->Value(), QStringLiteral("5.00"));
+        if (replaced) {
+            const int hamnen = w.App().NewCourse();
+            QCOMPARE(hamnen, course);
+            w.App().SetCourseValues(hamnen, QStringLiteral("Löpning"), 2, 7.0, QStringLiteral("Hamnen"));
+            w.App().SaveCourse(hamnen);
+        }
+
+        w.Child<TNumericalEdit>("numedtNewTDTTime")->SetValue(QStringLiteral("25.00"));
+        QTest::keyClick(&w.Window(), Qt::Key_S, Qt::ControlModifier);
+        TDbQuery query(w.App().GetDatabase());
+        query.Add(QStringLiteral("select s.SessionPlace, r.Distance, c.CourseNr from TrainingSession s"));
+        query.Add(QStringLiteral("join Running r on r.Nr = s.SessionNr"));
+        query.Add(QStringLiteral("left join TrainingSessionCourse c on c.SessionNr = s.SessionNr"));
+        query.Add(QStringLiteral("where s.SessionNr > 1"));
+        query.Open();
+        if (notified) {
+            QCOMPARE(w.messages, QStringList());
+            QVERIFY(!query.Eof());
+            QCOMPARE(query.FieldAsText(0).trimmed(), QStringLiteral("Skogen"));
+            QCOMPARE(query.FieldAsText(1).toDouble(), 5.0);
+            QVERIFY(query.FieldIsNull(2));
+        } else {
+            QVERIFY(query.Eof());
+            QCOMPARE(w.messages.size(), 1);
+            QCOMPARE(w.messages.first(),
+                     QStringLiteral("Kunde inte spara aktiviteten: Banbeskrivningen \"Skogen\" (5.00 km) som "
+                                    "aktiviteten är kopplad till finns inte längre. Välj en banbeskrivning igen med "
+                                    "\"Välj banbeskrivning...\" eller ta bort kopplingen med \"Frikoppla "
+                                    "banbeskrivning\", och spara sedan igen."));
+            QCOMPARE(w.App().GetLoadedCount(), 1);
+            // The page keeps what the user sees, binding and all, until the
+            // user decides.
+            QVERIFY(page->HasCourse());
+            QCOMPARE(w.Child<QComboBox>("cmbbxNewLocation")->currentText(), QStringLiteral("Skogen"));
+        }
+        query.Close();
+    }
+
     // "Ändra" brought to the front again, by a page change or by
     // Ctrl+Alt+N on the last row, keeps what was typed there.
     void theEditPageKeepsWhatWasTyped()
