@@ -4,9 +4,14 @@
 #include "foundation/Exceptions.h"
 #include "foundation/PGEdit.h"
 
+#include "foundation/MessageBox.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 // Makes the editor a cell's rule asks for and moves texts between it and
@@ -206,10 +211,117 @@ void TEntryGrid::EditCurrentCell()
         edit(index);
 }
 
+QString TEntryGrid::Refusal(const TCellEdit &rule, const QString &text, QString *value)
+{
+    const QString typed = text.trimmed();
+    QString result = typed;
+    QString refusal;
+    switch (rule.Kind) {
+    case TEditKind::Number: {
+        // The numeric field that keeps what is typed says what it refuses
+        // in the words it uses for typing.
+        TNumericalEdit check;
+        check.SetNumDecimals(rule.Decimals);
+        check.SetNegValues(rule.Minimum.startsWith(QLatin1Char('-')));
+        check.SetMaxValue(rule.Maximum);
+        check.SetMinValue(rule.Minimum);
+        check.SetKeepsTyped(true);
+        check.setText(typed);
+        refusal = check.Refusal();
+        if (refusal.isEmpty())
+            result = check.TypedNumber();
+        break;
+    }
+    case TEditKind::Reps: {
+        // Sets, or sets and repetitions, each of at most two digits; the
+        // repetitions start with no 0, as the field takes them when typed.
+        static const QRegularExpression reps(QStringLiteral("^(\\d{1,2})(?:[xX]([1-9]\\d?))?$"));
+        const QRegularExpressionMatch match = reps.match(typed);
+        if (!typed.isEmpty() && !match.hasMatch())
+            refusal = QStringLiteral("Värdet %1 är inga repetitioner. Skriv antal set och repetitioner som 3x10, "
+                                     "högst 99x99.")
+                          .arg(typed);
+        result = typed.toLower();
+        break;
+    }
+    case TEditKind::Text:
+        if (rule.MaxLength > 0 && typed.size() > rule.MaxLength)
+            refusal = QStringLiteral("Texten är för lång: %1 tecken. Högst %2 tecken får plats.")
+                          .arg(typed.size())
+                          .arg(rule.MaxLength);
+        break;
+    case TEditKind::None:
+        refusal = QStringLiteral("Rutan går inte att ändra.");
+        break;
+    }
+    if (refusal.isEmpty() && value)
+        *value = result;
+    return refusal;
+}
+
+bool TEntryGrid::Paste(const QString &text)
+{
+    const QModelIndex index = m_editor && m_editIndex.isValid() ? QModelIndex(m_editIndex) : currentIndex();
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsEditable))
+        return false;
+    const TCellEdit rule = CellEdit(index.column(), index.row());
+    if (rule.Kind == TEditKind::None)
+        return false;
+    // Into an open editor the text goes where its cursor is, over what is
+    // selected; the whole result must be what the cell takes.
+    QString whole = text;
+    auto *line = qobject_cast<QLineEdit *>(m_editor.data());
+    if (line) {
+        QString current = line->text();
+        int position = line->cursorPosition();
+        if (line->hasSelectedText()) {
+            position = line->selectionStart();
+            current.remove(position, line->selectedText().size());
+        }
+        whole = current.insert(position, text);
+    }
+    QString value;
+    const QString refusal = Refusal(rule, whole, &value);
+    if (!refusal.isEmpty()) {
+        QPointer<QWidget> focus = line ? static_cast<QWidget *>(line) : static_cast<QWidget *>(this);
+        ShowMessageBox(refusal, TMessageKind::Error, TMessageButton::OK);
+        if (focus)
+            focus->setFocus();
+        return false;
+    }
+    const bool opened = !line;
+    if (opened) {
+        setCurrentIndex(index);
+        edit(index);
+        line = qobject_cast<QLineEdit *>(m_editor.data());
+        if (!line)
+            return false;
+    }
+    if (auto *custom = qobject_cast<TPGCustomEdit *>(line))
+        custom->SetValue(value);
+    else
+        line->setText(value);
+    if (opened)
+        CommitEdit();
+    return true;
+}
+
 void TEntryGrid::EditorOpened(QWidget *editor, const QModelIndex &index)
 {
     m_editor = editor;
     m_editIndex = index;
+    // Ctrl+V and Shift+Insert in the editor paste as the menu does.
+    editor->installEventFilter(this);
+}
+
+bool TEntryGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        Guard([this] { Paste(QGuiApplication::clipboard()->text()); });
+        return true;
+    }
+    return QTableWidget::eventFilter(watched, event);
 }
 
 void TEntryGrid::EditorClosed(QWidget *editor)

@@ -62,6 +62,15 @@ public:
     void CommitEdit() override;
     // Opens the editor of the current cell (F2 of the menu).
     void EditCurrentCell();
+    // Pastes `text` into the current cell through the cell's editor: into
+    // the open editor at its cursor, else as the cell's new text. The
+    // result must be what the cell's rule takes, as it stands (blanks around
+    // it aside); otherwise a Swedish error box says why and nothing changes.
+    // A cell that takes nothing is left alone. Returns whether it pasted.
+    bool Paste(const QString &text);
+    // Why `text` is not what a cell with `rule` takes, in Swedish; empty
+    // when it is, and then `value` (if given) is the text the editor gets.
+    static QString Refusal(const TCellEdit &rule, const QString &text, QString *value = nullptr);
 
 signals:
     // A cell got a new text from its editor.
@@ -79,6 +88,7 @@ private:
     void EditorOpened(QWidget *editor, const QModelIndex &index);
     void EditorClosed(QWidget *editor);
     void FocusChanged(QWidget *old, QWidget *now);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool Contains(const QWidget *widget) const;
 
     QHash<int, TCellEdit> m_rowEdits;

@@ -10,6 +10,7 @@
 #include "foundation/ErrorGuard.h"
 #include "foundation/SettingsFiles.h"
 #include "reference/CurrentCourse.h"
+#include "ui/EntryGrid.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -148,6 +149,18 @@ void editText(TText *text, int tag)
 // Cuts, copies or pastes (tag 1, 2, 3) as the control's own keys would.
 void editControl(QWidget *control, int tag)
 {
+    // An entry grid, or the editor open in one of its cells: a paste passes
+    // the cell's rule as typing does.
+    if (tag == 3) {
+        for (QWidget *widget = control; widget; widget = widget->parentWidget()) {
+            if (auto *grid = qobject_cast<TEntryGrid *>(widget)) {
+                grid->Paste(QGuiApplication::clipboard()->text());
+                return;
+            }
+            if (widget->isWindow())
+                break;
+        }
+    }
     if (QLineEdit *edit = lineEditOf(control))
         return editText(edit, tag);
     if (auto *text = qobject_cast<QTextEdit *>(control))

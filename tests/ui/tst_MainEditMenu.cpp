@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 
 using namespace MainSession;
@@ -182,6 +183,82 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), list->currentIndex().data().toString());
         QVERIFY(!QGuiApplication::clipboard()->text().isEmpty());
         QVERIFY(w.messages.isEmpty());
+    }
+
+    // A paste into a cell of the strength program passes the cell's own
+    // rule: repetitions as sets x repetitions, the load as a number. What the
+    // cell does not take is refused in Swedish and changes nothing; an open
+    // editor takes the paste at its cursor, and Ctrl+V there is the same.
+    void pasteIntoAGridCellPassesItsRule_data()
+    {
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("message");
+        const QString noReps = QStringLiteral("Värdet %1 är inga repetitioner. Skriv antal set och repetitioner som "
+                                              "3x10, högst 99x99.");
+        QTest::newRow("reps: a word") << 1 << QString() << QStringLiteral("abc") << QString() << noReps.arg("abc");
+        QTest::newRow("reps: two x") << 1 << QString() << QStringLiteral("3x10 x8") << QString()
+                                     << noReps.arg("3x10 x8");
+        QTest::newRow("reps: too many sets") << 1 << QString() << QStringLiteral("100x8") << QString()
+                                             << noReps.arg("100x8");
+        QTest::newRow("reps") << 1 << QString() << QStringLiteral(" 4X12 ") << QStringLiteral("4x12") << QString();
+        QTest::newRow("reps: sets only") << 1 << QString() << QStringLiteral("3") << QStringLiteral("3") << QString();
+        QTest::newRow("reps, editor open") << 1 << QStringLiteral("3x") << QStringLiteral("10") << QStringLiteral("3x10")
+                                           << QString();
+        QTest::newRow("reps, editor open: two x") << 1 << QStringLiteral("3x") << QStringLiteral("10 x8")
+                                                  << QStringLiteral("3x") << noReps.arg("3x10 x8");
+        QTest::newRow("load: a word") << 2 << QString() << QStringLiteral("abc") << QString()
+                                      << QStringLiteral("Värdet abc är inget tal.");
+        QTest::newRow("load: too heavy") << 2 << QString() << QStringLiteral("1200") << QString()
+                                         << QStringLiteral("Värdet 1200 är för stort.");
+        QTest::newRow("load") << 2 << QString() << QStringLiteral("82,5") << QStringLiteral("82.5") << QString();
+    }
+
+    void pasteIntoAGridCellPassesItsRule()
+    {
+        QFETCH(int, col);
+        QFETCH(QString, typed);
+        QFETCH(QString, clipboard);
+        QFETCH(QString, cell);
+        QFETCH(QString, message);
+        TTestFolders folders;
+        QVERIFY(install(folders));
+        TMainSession w;
+        QVERIFY(w.Ready());
+        w.Window().NewPage()->SelectActivity(QStringLiteral("Styrketräning"));
+        auto *grid = w.Child<TEntryGrid>(QStringLiteral("cplxgrdNewWork"));
+        QTRY_VERIFY(grid->isVisible());
+        grid->SetCurrentCell(col, 1);
+        grid->setFocus(Qt::MouseFocusReason);
+        QGuiApplication::clipboard()->setText(clipboard);
+        QTest::keyClick(grid, Qt::Key_Shift);
+        if (typed.isEmpty()) {
+            QVERIFY(w.Action(QStringLiteral("mnuiPaste"))->isEnabled());
+            w.Action(QStringLiteral("mnuiPaste"))->trigger();
+            QCOMPARE(grid->Cells(col, 1), cell);
+        } else {
+            // The paste stays in the open editor until the user leaves the
+            // cell (a refusal's box takes the focus, which leaves it).
+            grid->EditCurrentCell();
+            QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            QVERIFY(editor && grid->isAncestorOf(editor));
+            QTest::keyClicks(editor, typed);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            if (message.isEmpty()) {
+                QCOMPARE(editor->text(), cell);
+                QCOMPARE(grid->Cells(col, 1), QString());
+            }
+            grid->CommitEdit();
+            QCOMPARE(grid->Cells(col, 1), cell);
+        }
+        if (message.isEmpty()) {
+            QCOMPARE(w.messages, QStringList());
+        } else {
+            QCOMPARE(w.messages.size(), 1);
+            QVERIFY2(w.messages.first().startsWith(message), qPrintable(w.messages.first()));
+        }
     }
 
     // While another window is active, the main window's edit items leave
