@@ -61,7 +61,16 @@ TNumericalEdit *CountEdit(QWidget *parent, const char *name)
     edit->SetNegValues(false);
     edit->SetMaxValue(QString::number(maxCount));
     edit->SetMinValue(QString::number(minCount));
+    // A count beyond the limits stays as typed and is refused with the
+    // limits named when the window is confirmed.
+    edit->SetKeepsTyped(true);
     return edit;
+}
+
+// The count a field holds; 0 while it holds no count it may take.
+int CountOf(const TNumericalEdit *edit)
+{
+    return edit->Refusal().isEmpty() ? edit->TypedNumber().toInt() : 0;
 }
 
 // The position of a combo box as the byte of its setting, and back; a
@@ -458,7 +467,7 @@ bool TfrmSettings::Refused()
         if (!count.used)
             continue;
         bool ok = false;
-        const int value = count.edit->Value().toInt(&ok);
+        const int value = count.edit->Refusal().isEmpty() ? count.edit->TypedNumber().toInt(&ok) : 0;
         if (!ok || value < minCount || value > maxCount) {
             Refuse(QStringLiteral("%1 måste vara ett heltal mellan %2 och %3.").arg(count.what).arg(minCount).arg(maxCount),
                    count.edit);
@@ -509,10 +518,10 @@ void TfrmSettings::btnOKClick()
     }
 
     TSettingsValues values = m_app.GetSettings();
-    values.RecordNum = m_numedtRecordTDTNum->Value().toInt();
-    values.RecordSets = m_chkbxWorkSet->isChecked() ? m_numedtRecordWorkSet->Value().toInt() : 0;
-    values.RecordReps = m_chkbxWorkReps->isChecked() ? m_numedtRecordWorkReps->Value().toInt() : 0;
-    values.RecordWNum = m_numedtRecordWorkNum->Value().toInt();
+    values.RecordNum = CountOf(m_numedtRecordTDTNum);
+    values.RecordSets = m_chkbxWorkSet->isChecked() ? CountOf(m_numedtRecordWorkSet) : 0;
+    values.RecordReps = m_chkbxWorkReps->isChecked() ? CountOf(m_numedtRecordWorkReps) : 0;
+    values.RecordWNum = CountOf(m_numedtRecordWorkNum);
     values.SummaryTDT = Entry<TSettingsValues::TSummaryTDT>(m_cmbbxTDTSummary);
     values.SummaryTime = Entry<TSettingsValues::TSummaryTime>(m_cmbbxTSummary);
     values.SummaryGame = Entry<TSettingsValues::TSummaryTime>(m_cmbbxGameSummary);

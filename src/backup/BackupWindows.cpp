@@ -26,13 +26,22 @@ TNumericalEdit *countEdit(const char *name, int low, int high, QWidget *parent)
     edit->SetNumDecimals(0);
     edit->SetMinValue(QString::number(low));
     edit->SetMaxValue(QString::number(high));
+    // A count beyond the limits stays as typed and is refused with the
+    // limits named when the window is confirmed.
+    edit->SetKeepsTyped(true);
     return edit;
+}
+
+// The count a field holds; 0 while it holds no count it may take.
+int countOf(const TNumericalEdit *edit)
+{
+    return edit->Refusal().isEmpty() ? edit->TypedNumber().toInt() : 0;
 }
 
 bool readCount(TNumericalEdit *edit, int low, int high, int &value)
 {
     bool ok = false;
-    value = edit->Value().trimmed().toInt(&ok);
+    value = edit->Refusal().isEmpty() ? edit->TypedNumber().toInt(&ok) : 0;
     return ok && value >= low && value <= high;
 }
 }
@@ -135,10 +144,10 @@ TBackupSettings TBackupSettingsPage::Values() const
     TBackupSettings settings;
     settings.folder = m_edtBackupFolder->text().trimmed();
     settings.automatic = m_chkbxAutoBackup->isChecked();
-    settings.intervalDays = m_numedtBackupInterval->Value().trimmed().toInt();
-    settings.keepDaily = m_numedtKeepDaily->Value().trimmed().toInt();
-    settings.keepWeekly = m_numedtKeepWeekly->Value().trimmed().toInt();
-    settings.keepMonthly = m_numedtKeepMonthly->Value().trimmed().toInt();
+    settings.intervalDays = countOf(m_numedtBackupInterval);
+    settings.keepDaily = countOf(m_numedtKeepDaily);
+    settings.keepWeekly = countOf(m_numedtKeepWeekly);
+    settings.keepMonthly = countOf(m_numedtKeepMonthly);
     return settings;
 }
 

@@ -293,6 +293,8 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no count") << "numedtRecordTDTNum" << "" << "numedtRecordTDTNum"
                                   << "Antal tid- och distansaktiviteter måste vara ett heltal mellan 1 och 1000.";
+        QTest::newRow("count past the limit") << "numedtRecordTDTNum" << "1200" << "numedtRecordTDTNum"
+                                              << "Antal tid- och distansaktiviteter måste vara ett heltal mellan 1 och 1000.";
         QTest::newRow("no workouts") << "numedtRecordWorkNum" << "" << "numedtRecordWorkNum"
                                      << "Antal styrketräningar måste vara ett heltal mellan 1 och 1000.";
         QTest::newRow("checked, no sets") << "numedtRecordWorkSet" << "" << "numedtRecordWorkSet"
@@ -319,6 +321,13 @@ private slots:
                "skapas och där du får skriva.";
         QTest::newRow("no interval") << "numedtBackupInterval" << "" << "numedtBackupInterval"
                                      << "Intervallet måste vara ett heltal mellan 0 och 365 dagar.";
+        // A number past the limit is neither cut to it while typed nor
+        // stored as the limit.
+        QTest::newRow("interval past the limit") << "numedtBackupInterval" << "400" << "numedtBackupInterval"
+                                                 << "Intervallet måste vara ett heltal mellan 0 och 365 dagar.";
+        QTest::newRow("daily count past the limit") << "numedtKeepDaily" << "1500" << "numedtKeepDaily"
+                                                    << "Antalet dagliga säkerhetskopior måste vara ett heltal mellan 1 "
+                                                       "och 1000.";
         QTest::newRow("no monthly count") << "numedtKeepMonthly" << "" << "numedtKeepMonthly"
                                           << "Antalet månadsvisa säkerhetskopior måste vara ett heltal mellan 0 och 1000.";
     }
