@@ -1,10 +1,12 @@
 #include "export/GenReportEngine.h"
 
+#include "export/FileBeside.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MessageBox.h"
 #include "foundation/PGUtils.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDateTime>
 #include <QDialog>
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -261,12 +264,97 @@ TReportBusy::~TReportBusy()
     QGuiApplication::restoreOverrideCursor();
 }
 
+namespace
+{
+QPageLayout reportPageLayout(const TReportDocument &document)
+{
+    return QPageLayout(QPageSize(QPageSize::A4), document.Wide() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(ReportUnits::MarginMm, ReportUnits::MarginMm, ReportUnits::MarginMm, ReportUnits::MarginMm),
+                       QPageLayout::Millimeter);
+}
+
+// Every page of the report on the device, under the busy cursor and with a
+// progress window for long prints. The painter is active on the device.
+void paintPages(const TReportDocument &document, QPagedPaintDevice &device, QPainter &painter, int resolution,
+                QWidget *parent)
+{
+    TReportBusy busy;
+    const int pages = document.PageCount();
+
+    // The progress window takes no input: the print goes on to its end and
+    // nothing else runs meanwhile, so the grid being printed stays as it is.
+    QProgressDialog progress(QString(), QString(), 0, pages, parent);
+    progress.setObjectName(QStringLiteral("frmPrintProgress"));
+    progress.setWindowTitle(QStringLiteral("Skriver ut"));
+    progress.setWindowModality(Qt::NonModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoClose(false);
+    progress.setCancelButton(nullptr);
+
+    const double scale = resolution / ReportUnits::PerInch;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        document.PaintPage(painter, page);
+        painter.restore();
+        progress.setLabelText(QStringLiteral("Skriver ut sida %1 av %2").arg(page + 1).arg(pages));
+        progress.setValue(page + 1);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+// A PDF file as the writer leaves it when it finished: something written,
+// ending with the trailer and its end-of-file mark.
+bool completePdf(const QByteArray &bytes)
+{
+    const QByteArray tail = bytes.right(1024).trimmed();
+    return bytes.startsWith("%PDF-") && tail.endsWith("%%EOF") && tail.contains("startxref");
+}
+
+void refuseFile(const QString &message, const QString &fileName)
+{
+    ShowMessageBox(message.arg(QDir::toNativeSeparators(fileName)), TMessageKind::Error, TMessageButton::OK);
+    Abort();
+}
+
+// The report as a PDF file. It is made in memory, checked to be complete,
+// and written beside the file's place, which it takes only when every byte
+// is on the disk: a print that fails (a full disk) leaves an older file of
+// the name as it was, and says so.
+void printPdfFile(const TReportDocument &document, const QString &fileName, QWidget *parent)
+{
+    TFileBeside file(fileName);
+    if (!file.Open())
+        refuseFile(QStringLiteral("Filen %1 kan inte skrivas."), fileName);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        // The resolution of a high-resolution printer writing a PDF file.
+        writer.setResolution(1200);
+        writer.setPageLayout(reportPageLayout(document));
+        writer.setTitle(document.Title());
+        writer.setCreator(QStringLiteral("Ternvall"));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            refuseFile(QStringLiteral("Filen %1 kan inte skrivas."), fileName);
+        paintPages(document, writer, painter, writer.resolution(), parent);
+        painter.end();
+    }
+    buffer.close();
+    if (!completePdf(buffer.data()) || !file.Write(buffer.data()) || !file.Commit())
+        refuseFile(QStringLiteral("Filen %1 kunde inte skrivas färdigt, till exempel för att disken är full. "
+                                  "En äldre fil med samma namn är kvar som den var."),
+                   fileName);
+}
+}
+
 void SetUpReportPrinter(QPrinter &printer, const TReportDocument &document)
 {
-    const QPageLayout layout(QPageSize(QPageSize::A4), document.Wide() ? QPageLayout::Landscape : QPageLayout::Portrait,
-                             QMarginsF(ReportUnits::MarginMm, ReportUnits::MarginMm, ReportUnits::MarginMm,
-                                       ReportUnits::MarginMm),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout = reportPageLayout(document);
     if (!printer.setPageLayout(layout)) {
         // A printer that cannot print that close to the edge keeps its own
         // margins.
@@ -295,8 +383,11 @@ bool ChoosePrintTarget(QWidget *parent, QPrinter &printer, const QString &title)
 
 void PrintReport(const TReportDocument &document, QPrinter &printer, QWidget *parent)
 {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        printPdfFile(document, printer.outputFileName(), parent);
+        return;
+    }
     SetUpReportPrinter(printer, document);
-    const int pages = document.PageCount();
     QPainter painter;
     if (!painter.begin(&printer)) {
         const QString message = printer.outputFormat() == QPrinter::PdfFormat
@@ -305,39 +396,13 @@ void PrintReport(const TReportDocument &document, QPrinter &printer, QWidget *pa
         ShowMessageBox(message, TMessageKind::Error, TMessageButton::OK);
         Abort();
     }
-    TReportBusy busy;
-
-    // The progress window takes no input: the print goes on to its end and
-    // nothing else runs meanwhile, so the grid being printed stays as it is.
-    QProgressDialog progress(QString(), QString(), 0, pages, parent);
-    progress.setObjectName(QStringLiteral("frmPrintProgress"));
-    progress.setWindowTitle(QStringLiteral("Skriver ut"));
-    progress.setWindowModality(Qt::NonModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoClose(false);
-    progress.setCancelButton(nullptr);
-
-    const double scale = printer.resolution() / ReportUnits::PerInch;
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0)
-            printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        document.PaintPage(painter, page);
-        painter.restore();
-        progress.setLabelText(QStringLiteral("Skriver ut sida %1 av %2").arg(page + 1).arg(pages));
-        progress.setValue(page + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
+    paintPages(document, printer, painter, printer.resolution(), parent);
     painter.end();
 }
 
 void WriteReportPdf(const TReportDocument &document, const QString &fileName, QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(fileName);
-    PrintReport(document, printer, parent);
+    printPdfFile(document, fileName, parent);
 }
 
 QString PrintTimeNow()

@@ -61,9 +61,14 @@ QWidget *ReportDialogParent(QWidget *parent);
 // already (target and file), with the busy cursor and a progress window
 // for long prints. A printer or file that cannot be opened is told in an
 // error box, then EAbort.
+//
+// A PDF file is made in memory, checked to be complete (its trailer) and
+// written beside its place, which it takes only when every byte is on the
+// disk; a file that cannot be written to its end (a full disk) is told in
+// an error box, then EAbort, and an older file of the name stays as it was.
 void PrintReport(const TReportDocument &document, QPrinter &printer, QWidget *parent = nullptr);
 
-// The report as a PDF file, without asking anything; errors as PrintReport.
+// The report as a PDF file, without asking anything; as PrintReport.
 void WriteReportPdf(const TReportDocument &document, const QString &fileName, QWidget *parent = nullptr);
 
 // The busy cursor for the length of a scope (balanced, so it nests within

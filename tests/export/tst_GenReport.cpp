@@ -4,6 +4,7 @@
 // messages of the list print; printing without a printer goes to a PDF file
 // chosen in a save dialog.
 
+#include "support/FileSizeLimit.h"
 #include "support/ModalWatcher.h"
 #include "support/PdfText.h"
 
@@ -12,6 +13,7 @@
 #include "foundation/CompGrid.h"
 #include "foundation/Exceptions.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +328,65 @@ private slots:
         QCOMPARE(answers.messages.size(), 1);
         QVERIFY2(answers.messages.constFirst().startsWith(QStringLiteral("Filen ")), qPrintable(answers.messages.constFirst()));
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // A PDF file that cannot be written to its end (a full disk) is told in
+    // Swedish, and an older file of the name stays as it was; nothing of the
+    // new file is left beside it.
+    void aFullDiskKeepsTheOlderPdf_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("over an older file") << true << false;
+        QTest::newRow("no older file") << false << false;
+        QTest::newRow("chosen in the print dialog") << false << true;
+    }
+    void aFullDiskKeepsTheOlderPdf()
+    {
+        QFETCH(bool, older);
+        QFETCH(bool, chosen);
+        TComplexGrid grid;
+        fillList(grid, 120);
+        TfrmPrint print;
+        print.PrepareList(&grid, QStringLiteral("Löpning"), false);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("lista.pdf"));
+        const QByteArray olderBytes("%PDF-1.4 an older print\n%%EOF\n");
+        if (older) {
+            QFile stream(file);
+            QVERIFY(stream.open(QIODevice::WriteOnly));
+            stream.write(olderBytes);
+        }
+        TAnswers answers;
+        answers.pdfFile = file;
+        {
+            TFileSizeLimit disk(4096);
+            QVERIFY(disk.Active());
+            QCOMPARE(messageOf<EAbort>([&] {
+                         if (chosen)
+                             print.PrintList();
+                         else
+                             print.PrintListToFile(file);
+                     }),
+                     QStringLiteral("Operation aborted"));
+        }
+        QCOMPARE(answers.messages.size(), 1);
+        QVERIFY2(answers.messages.constFirst().startsWith(QStringLiteral("Filen %1 kunde inte skrivas färdigt").arg(file)),
+                 qPrintable(answers.messages.constFirst()));
+        QVERIFY(answers.messages.constFirst().contains(QStringLiteral("En äldre fil med samma namn är kvar som den var")));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 older ? QStringList{QStringLiteral("lista.pdf")} : QStringList());
+        if (older) {
+            QFile stream(file);
+            QVERIFY(stream.open(QIODevice::ReadOnly));
+            QCOMPARE(stream.readAll(), olderBytes);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // With room on the disk the new print takes the older file's place.
+        print.PrintListToFile(file);
+        QCOMPARE(rowNames(PdfText::Pages(file)).size(), 120);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lista.pdf")});
     }
 
 private:
