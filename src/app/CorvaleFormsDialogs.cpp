@@ -59,6 +59,8 @@ TfrmPrintTitle &TCorvaleForms::PrintTitleDialog(QWidget *owner)
     auto &dialog = static_cast<TfrmPrintTitle &>(*m_printTitle);
     if (dialog.parentWidget() != owner)
         dialog.setParent(owner, dialog.windowFlags());
+    // Each window proposes its own title and keeps the user's own text.
+    dialog.SetOwner(owner);
     return dialog;
 }
 

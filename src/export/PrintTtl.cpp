@@ -104,6 +104,8 @@ TfrmPrintTitle::TfrmPrintTitle(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
+    connect(m_cmbbxOwnText->lineEdit(), &QLineEdit::textEdited, this, [this] { m_ownTyped = true; });
+    connect(m_cmbbxOwnText, &QComboBox::activated, this, [this] { m_ownTyped = true; });
     connect(m_lstbxSuggestions, &QListWidget::itemSelectionChanged, this, [this] { Guard([this] { lstbxSuggestionsClick(); }); });
     connect(m_lstbxSuggestions, &QListWidget::itemDoubleClicked, this, [this] { Guard([this] { btnOKClick(m_btnOK); }); });
     connect(m_btnOK, &QPushButton::clicked, this, [this] { Guard([this] { btnOKClick(m_btnOK); }); });
@@ -166,8 +168,16 @@ void TfrmPrintTitle::SuggestFromGrid(const TStringGrid *grid, int columnCount, c
     m_lstbxSuggestions->addItems(suggestions);
     m_chkbxPrintEmpty->setVisible(true);
     m_chkbxPrintEmpty->setEnabled(m_hasEmptyColumn);
-    if (m_lstbxSuggestions->count() > 0)
+    if (m_lstbxSuggestions->count() > 0) {
+        // The user's own text for this window stays what it is.
+        const QString own = m_cmbbxOwnText->currentText();
+        const bool keep = m_ownTyped && !own.trimmed().isEmpty();
         m_lstbxSuggestions->setCurrentRow(0);
+        if (keep) {
+            m_cmbbxOwnText->setEditText(own);
+            m_ownTyped = true;
+        }
+    }
 }
 
 void TfrmPrintTitle::SuggestFromList(const QStringList *list, const QString &proposal)
@@ -182,6 +192,10 @@ void TfrmPrintTitle::SuggestFromList(const QStringList *list, const QString &pro
         m_lstbxSuggestions->addItems(*list);
     m_lstbxSuggestions->setCurrentRow(-1);
     m_lstbxSuggestions->clearSelection();
+    // A suggestion copied into the own text belongs to an earlier print;
+    // left there, it would become this print's title.
+    if (!m_ownTyped)
+        m_cmbbxOwnText->setEditText(QString());
     m_hasEmptyColumn = false;
     m_chkbxPrintEmpty->setChecked(false);
     m_chkbxPrintEmpty->setVisible(false);
@@ -206,8 +220,26 @@ bool TfrmPrintTitle::PrintEmptyColumns() const
 void TfrmPrintTitle::lstbxSuggestionsClick()
 {
     const QList<QListWidgetItem *> selected = m_lstbxSuggestions->selectedItems();
-    if (!selected.isEmpty())
+    if (!selected.isEmpty()) {
         m_cmbbxOwnText->setEditText(selected.constFirst()->text());
+        m_ownTyped = false;
+    }
+}
+
+void TfrmPrintTitle::SetOwner(const QWidget *owner)
+{
+    const QWidget *window = owner ? owner->window() : nullptr;
+    QString key;
+    if (window)
+        key = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
+    if (key == m_ownerKey)
+        return;
+    const QString own = m_cmbbxOwnText->currentText();
+    m_ownTexts.insert(m_ownerKey, m_ownTyped && !own.trimmed().isEmpty() ? own : QString());
+    m_ownerKey = key;
+    const QString kept = m_ownTexts.value(key);
+    m_cmbbxOwnText->setEditText(kept);
+    m_ownTyped = !kept.isEmpty();
 }
 
 void TfrmPrintTitle::RememberTitle()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class QCheckBox;
@@ -32,11 +33,20 @@ public:
     // of exactly two values the two joined. Each is shorter than 50
     // characters. The empty-columns check box is shown, and enabled only
     // when some column of the grid is empty. The first suggestion is
-    // selected and copied into the own text.
+    // selected and copied into the own text, unless the own text is one the
+    // user wrote or chose for this window.
     void SuggestFromGrid(const TStringGrid *grid, int columnCount, const QString &proposal);
     // The proposal (when not blank) followed by the list's items; nothing
-    // selected, the own text kept, the check box hidden and unchecked.
+    // selected, the check box hidden and unchecked. The own text is kept
+    // when the user wrote or chose it; a suggestion copied into it is
+    // cleared, so that the title is this proposal.
     void SuggestFromList(const QStringList *list, const QString &proposal);
+    // The window the dialog now serves. Each window has its own text: the
+    // text the user wrote or chose there is kept for that window, and
+    // another window starts with its own (empty until the user writes one),
+    // so that no window prints under another's title. Windows are told
+    // apart by their object names. The list of titles used is shared.
+    void SetOwner(const QWidget *owner);
 
     // The own text when it is not blank; else the selected suggestion; else
     // the proposal.
@@ -61,6 +71,11 @@ private:
 
     QString m_defaultTitle;
     bool m_hasEmptyColumn = false;
+    // The window served and the own texts of the others.
+    QString m_ownerKey;
+    QHash<QString, QString> m_ownTexts;
+    // The own text is the user's: written, or chosen from the titles used.
+    bool m_ownTyped = false;
 
     QListWidget *m_lstbxSuggestions = nullptr;
     QComboBox *m_cmbbxOwnText = nullptr;

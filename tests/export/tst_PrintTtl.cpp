@@ -273,7 +273,8 @@ private slots:
         fill(grid, {QStringList{QStringLiteral("a"), QString()}});
         dialog.SuggestFromGrid(&grid, grid.ColCount() - 1, QStringLiteral("Aktiviteter"));
         parts.printEmpty->setChecked(true);
-        parts.ownText->setEditText(QStringLiteral("Mitt diagram"));
+        parts.ownText->lineEdit()->clear();
+        QTest::keyClicks(parts.ownText, QStringLiteral("Mitt diagram"));
 
         const QStringList list{QStringLiteral("Löpning"), QStringLiteral("Cykling")};
         dialog.SuggestFromList(&list, QStringLiteral("Frekvens"));
@@ -296,6 +297,71 @@ private slots:
         dialog.SuggestFromList(nullptr, QStringLiteral("  "));
         QVERIFY(dialog.Suggestions().isEmpty());
         QCOMPARE(dialog.GetTitle(), QString());
+    }
+
+    // Each window proposes its own title: a suggestion copied into the own
+    // text by one window's print never titles another window's print, and
+    // a text the user wrote is kept for the window it was written in.
+    void titlesPerWindow_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QStringList>("titles");
+        // A step: "grid:WINDOW" (a list print proposing "Banbeskrivningar"),
+        // "chart:WINDOW:PROPOSAL" (a chart print), "type:TEXT" (written in
+        // the own text), "pick" (the first suggestion clicked); the title
+        // given after each print step.
+        QTest::newRow("a chart after a course list")
+            << QStringList{"grid:frmCourse", "chart:frmFrequency:Frekvens - Vecka"}
+            << QStringList{"Banbeskrivningar", "Frekvens - Vecka"};
+        QTest::newRow("the chart's proposal picked, then another period")
+            << QStringList{"chart:frmFrequency:Frekvens - Vecka", "pick", "chart:frmFrequency:Frekvens - Månad"}
+            << QStringList{"Frekvens - Vecka", "Frekvens - Månad"};
+        QTest::newRow("a text written for a chart stays with the chart")
+            << QStringList{"chart:frmFrequency:Frekvens - Vecka", "type:Mina pass", "grid:frmCourse",
+                           "chart:frmFrequency:Frekvens - Månad", "chart:frmReport:Rapport"}
+            << QStringList{"Frekvens - Vecka", "Banbeskrivningar", "Mina pass", "Rapport"};
+        QTest::newRow("a text written for a list stays with the list")
+            << QStringList{"grid:frmCourse", "type:Mina banor", "chart:frmFrequency:Frekvens - Vecka", "grid:frmCourse"}
+            << QStringList{"Banbeskrivningar", "Frekvens - Vecka", "Mina banor"};
+    }
+    void titlesPerWindow()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, titles);
+        TStringGrid grid;
+        fill(grid, {QStringList{QStringLiteral("1"), QStringLiteral("2")}});
+        TfrmPrintTitle dialog;
+        TDialogParts parts(dialog);
+        QHash<QString, QWidget *> windows;
+        const auto window = [&windows](const QString &name) {
+            if (!windows.contains(name)) {
+                windows.insert(name, new QWidget);
+                windows.value(name)->setObjectName(name);
+            }
+            return windows.value(name);
+        };
+        QStringList given;
+        const QStringList none;
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList part = step.split(QLatin1Char(':'));
+            if (part.at(0) == QLatin1String("type")) {
+                parts.ownText->lineEdit()->clear();
+                QTest::keyClicks(parts.ownText, part.at(1));
+                continue;
+            }
+            if (part.at(0) == QLatin1String("pick")) {
+                parts.suggestions->setCurrentRow(0);
+                continue;
+            }
+            dialog.SetOwner(window(part.at(1)));
+            if (part.at(0) == QLatin1String("grid"))
+                dialog.SuggestFromGrid(&grid, grid.ColCount() - 1, QStringLiteral("Banbeskrivningar"));
+            else
+                dialog.SuggestFromList(&none, part.at(2));
+            given.append(dialog.GetTitle());
+        }
+        qDeleteAll(windows);
+        QCOMPARE(given, titles);
     }
 };
 
