@@ -352,6 +352,11 @@ bool TfrmColumnPresets::AskName(QString &text, qint32 renamed)
         if (dialog.exec() != QDialog::Accepted)
             return false;
         typed = dialog.Text();
+        if (typed.trimmed().isEmpty()) {
+            ShowMessageBox(QStringLiteral("Skriv ett namn på kolumninställningen."), TMessageKind::Error,
+                           TMessageButton::OK);
+            continue;
+        }
         // Two settings of one name could not be told apart in the lists: a
         // name another setting has is refused, and the dialog comes back
         // with what was typed.

@@ -245,7 +245,7 @@ QString TColumnSettings::CleanSettingName(const QString &name)
     QString cleaned;
     cleaned.reserve(name.size());
     for (const QChar c : name) {
-        if (c == u'&' || c == u'\r')
+        if (c == u'\r')
             continue;
         cleaned += (c == u'\n' || c == u'\t') ? QChar(u' ') : c;
     }

@@ -95,9 +95,11 @@ public:
     void SetCurrent(qint32 id);
     qint32 GetCurrent() const { return m_current; }
 
-    // A name as it is kept: without "&", line feeds and tabs as blanks,
-    // without carriage returns, trimmed, "X" when nothing is left, at most
-    // MaxNameLength characters.
+    // A name as it is kept: "&" a letter like any other (the lists show
+    // names as they are), line feeds and tabs as blanks, without carriage
+    // returns, trimmed, "X" when nothing is left, at most MaxNameLength
+    // characters. The presets window refuses a name of nothing but blanks
+    // before it comes here.
     static QString CleanSettingName(const QString &name);
 
 private:

@@ -220,31 +220,54 @@ private slots:
     // A new setting named through the dialog starts with Date and Activity,
     // takes the boxes checked, becomes current and is written with OK; the
     // name is cleaned as the list shows it.
+    // The name is kept as typed, "&" a letter like any other, blanks around
+    // it aside; a name of nothing but blanks is refused and the dialog comes
+    // back with what was typed.
+    void aNewSettingIsDefined_data()
+    {
+        QTest::addColumn<QStringList>("typed");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("messages");
+        const QString noName = QStringLiteral("Skriv ett namn på kolumninställningen.");
+        QTest::newRow("ampersand in a word, blanks around") << QStringList{"  Lö&pning\t"} << "Lö&pning" << QStringList();
+        QTest::newRow("ampersand between words") << QStringList{"Löpning & skidor"} << "Löpning & skidor" << QStringList();
+        QTest::newRow("empty") << QStringList{"", "Löpning"} << "Löpning" << QStringList{noName};
+        QTest::newRow("only blanks") << QStringList{"   ", "Löpning"} << "Löpning" << QStringList{noName};
+    }
+
     void aNewSettingIsDefined()
     {
+        QFETCH(QStringList, typed);
+        QFETCH(QString, name);
+        QFETCH(QStringList, messages);
         TAppDiary diary;
         TDialogs dialogs;
         TNameDialog names;
-        names.typed = {QStringLiteral("  Lö&pning\t")};
+        names.typed = typed;
         QStringList first;
         QStringList offered;
+        QString current;
         runWindow(diary, dialogs, names, [&](QWidget *window) {
             click(window, "btnNew");
             first = checked(window);
             offered = items(settingList(window));
-            QCOMPARE(settingList(window)->currentText(), QStringLiteral("Löpning"));
+            current = settingList(window)->currentText();
             QVERIFY(child<QWidget>(window, QStringLiteral("btnDelete"))->isEnabled());
             for (const char *name : {"chkbxDistance", "chkbxTime", "chkbxSpeed", "chkbxDistTime"})
                 box(window, name)->click();
             click(window, "btnOK");
         });
-        QCOMPARE(names.shown, QStringList{"Kolumninställningsnamn/&Kolumninställning/Ny kolumninställning/30"});
+        QStringList shown{"Kolumninställningsnamn/&Kolumninställning/Ny kolumninställning/30"};
+        for (int i = 1; i < typed.size(); ++i)
+            shown.append(QStringLiteral("Kolumninställningsnamn/&Kolumninställning/%1/30").arg(typed.at(i - 1)));
+        QCOMPARE(names.shown, shown);
+        QCOMPARE(current, name);
         QCOMPARE(first, (QStringList{"Datum", "Aktivitet", "ID"}));
-        QCOMPARE(offered, (QStringList{defaultName, "Löpning"}));
+        QCOMPARE(offered, (QStringList{defaultName, name}));
         QCOMPARE(stored(diary), (QStringList{"1 < Grundinställning >: cAct cComment cDate cId cPlace cWeight",
-                                             "2 Löpning: cAct cDate cDistTime cDistance cId cSpeed cTime"}));
+                                             "2 " + name + ": cAct cDate cDistTime cDistance cId cSpeed cTime"}));
         QCOMPARE(diary.App().GetColumnSettings().GetCurrent(), 2);
-        QCOMPARE(dialogs.messages, QStringList());
+        QCOMPARE(dialogs.messages, messages);
     }
 
     // Choosing another setting keeps the boxes clicked for the one before;

@@ -85,18 +85,20 @@ class tst_ColumnSettings : public QObject
     Q_OBJECT
 
 private slots:
-    // Names are kept as the lists show them: no "&", tabs and line feeds
-    // as blanks, no carriage returns, trimmed, "X" for nothing, 30
-    // characters at most; on Add and on Update alike.
+    // Names are kept as the lists show them: "&" as typed, tabs and line
+    // feeds as blanks, no carriage returns, trimmed, "X" for nothing (the
+    // window refuses an empty name before), 30 characters at most; on Add
+    // and on Update alike.
     void namesAreCleaned_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
-        QTest::newRow("ampersand in a word") << "Lö&pning" << "Löpning";
+        QTest::newRow("ampersand in a word") << "Lö&pning" << "Lö&pning";
+        QTest::newRow("ampersand between words") << "Löpning & skidor" << "Löpning & skidor";
         QTest::newRow("tab between words, blanks around") << "  Lång\tpass  " << "Lång pass";
         QTest::newRow("line breaks") << "Två\r\nrader" << "Två rader";
         QTest::newRow("only blanks") << "    " << "X";
-        QTest::newRow("only ampersands") << "&&" << "X";
+        QTest::newRow("only ampersands") << "&&" << "&&";
         QTest::newRow("40 characters") << QString(40, u'a') << QString(30, u'a');
         QTest::newRow("cut after trimming") << (QStringLiteral("   ") + QString(35, u'b')) << QString(30, u'b');
     }
