@@ -10,6 +10,7 @@
 #include "app/CorvaleApp.h"
 #include "app/CorvaleForms.h"
 #include "app/DbSelect.h"
+#include "app/EndSignals.h"
 #include "app/SettingsWindow.h"
 #include "app/Splash.h"
 #include "columns/ActivityColumns.h"
@@ -25,6 +26,7 @@
 #include "foundation/Observer.h"
 #include "foundation/PGUtils.h"
 #include "reference/Course.h"
+#include "reference/CurrentCourse.h"
 #include "reference/Exercise.h"
 #include "ui/Calendar.h"
 #include "reference/Pulse.h"
@@ -43,7 +45,9 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -583,6 +587,7 @@ QString TfrmMain::CounterText() const
 
 void TfrmMain::ShowError(const QString &text)
 {
+    CloseSplash();
     ShowMessageBox(text, TMessageKind::Error, TMessageButton::OK);
 }
 
@@ -624,12 +629,47 @@ void TfrmMain::ShowProgress(bool now)
     m_progressShown.start();
 }
 
-void TfrmMain::RequestTermination()
+void TfrmMain::RequestTermination(int exitCode)
 {
     m_terminating = true;
     // Queued, so that it also ends a loop that has not started yet; exit
     // rather than quit, so that the windows are not asked to close.
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+}
+
+void TfrmMain::EndProgram()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // A window that is running is closed as "&Avsluta" closes it, without
+    // the question, the unsaved-work questions and the backup, which could
+    // keep a shutdown waiting.
+    if (!m_terminating)
+        Guard([this] { FormClose(); });
+    RequestTermination(0);
+    // Hiding a modal dialog ends its loop as well; the handler that opened
+    // it returns, and any box it opens then ends with the loops.
+    HideProgramWindows();
+    hide();
+}
+
+void TfrmMain::HideProgramWindows()
+{
+    QList<QPointer<QWidget>> windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        windows.append(window);
+    for (const QPointer<QWidget> &window : std::as_const(windows)) {
+        if (window && window != this && window->isVisible())
+            window->hide();
+    }
+}
+
+void TfrmMain::CloseSplash()
+{
+    if (m_splash && m_splash->isVisible())
+        m_splash->close();
 }
 
 bool TfrmMain::BrowseForDatabase(const QString &startFolder)
@@ -647,6 +687,7 @@ bool TfrmMain::BrowseForDatabase(const QString &startFolder)
         shbrDatabase.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
         if (!start.isEmpty() && QFileInfo(start).isDir())
             shbrDatabase.setDirectory(start);
+        CloseSplash();
         if (shbrDatabase.exec() != QDialog::Accepted || shbrDatabase.selectedFiles().isEmpty())
             return false;
         const QString folder = TUsers::WithSeparator(shbrDatabase.selectedFiles().constFirst());
@@ -665,6 +706,10 @@ bool TfrmMain::BrowseForDatabase(const QString &startFolder)
 
 void TfrmMain::OpenUserDatabase()
 {
+    // The database engine takes the end signals for itself when it attaches
+    // its first database; the program takes them back, whether the diary
+    // opened or not.
+    const auto catchAgain = qScopeGuard([] { TEndSignals::CatchAgain(); });
     try {
         m_app.CheckInterbase();
     } catch (const ECorvaleError &) {
@@ -739,6 +784,7 @@ void TfrmMain::OpenUserDatabase()
                                       : QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
         SetStatus(TTulloUtilString::CountText(m_app.GetRegisteredCount(), text));
     } catch (const EDbClientError &e) {
+        CloseSplash();
         if (OfferRestoreOfDamaged(e))
             return;
         ShowError(TStartup::OpenFailureText(e, m_app.GetDbPath()));
@@ -991,6 +1037,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
         Guard([this] { BackupOnClose(); });
     }
     event->accept();
+    // The program ends with this window: the help window, which belongs to
+    // no window, would keep it running, and the windows this one owns would
+    // stay on the screen until it is destroyed.
+    HideProgramWindows();
 }
 
 // Windows holding unsaved work of the diary are asked before it closes;
@@ -1008,8 +1058,9 @@ void TfrmMain::FormClose()
         TDefRegistry registry(TDefRegistry::THive::User);
         m_app.GetActivityColumns().WriteWidths(registry);
     }
-    if (m_splash && m_splash->isVisible())
-        m_splash->close();
+    CloseSplash();
+    if (m_frmCurrentCourse && m_frmCurrentCourse->isVisible())
+        m_frmCurrentCourse->close();
 }
 
 void TfrmMain::FormDestroy()

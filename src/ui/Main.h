@@ -76,9 +76,14 @@ public:
     explicit TfrmMain(TCorvaleApp &app, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
-    // True once the program was asked to end (after a start-up failure); the
-    // window then closes without asking.
+    // True once the program was asked to end (after a start-up failure, or
+    // by EndProgram); the window then closes without asking.
     bool TerminationRequested() const { return m_terminating; }
+    // Ends the program without a question, as when the system asks it to
+    // end: the window state is saved, every window of the program closes,
+    // and the event loop ends, after which the diary is released. What was
+    // typed and not saved is lost. A second call does nothing.
+    void EndProgram();
     // Opens the current user's diary (also after a change of user). Every
     // failure is told to the user and ends the program.
     void OpenUserDatabase();
@@ -160,7 +165,15 @@ private:
     void BuildMenus();
     void BuildToolBars();
     QAction *AddMenuItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut);
-    void RequestTermination();
+    // Ends the event loop with `exitCode` once it runs; the windows are not
+    // asked. Non-zero for a failure that keeps the program from running.
+    void RequestTermination(int exitCode = 1);
+    // Hides every other window of the program (the help window included),
+    // so that none stays on the screen and none keeps the program running
+    // once this window has closed.
+    void HideProgramWindows();
+    // The splash steps aside for a message or a dialog of the start-up.
+    void CloseSplash();
     // The "&Fönster" and "&Hjälp" menus with the program's own help items,
     // and the help window as the program's help viewer.
     void AddWindowsAndHelpMenus();
@@ -480,6 +493,7 @@ private:
     bool m_windowMenusAdded = false;
     bool m_shell = false;
     bool m_terminating = false;
+    bool m_ending = false;
     bool m_windowStateRead = false;
 
     // Menus and tool bars of MainMenus.cpp.

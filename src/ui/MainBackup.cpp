@@ -180,7 +180,7 @@ void TfrmMain::mnuiRestoreBackupClick()
         ShowMessageBox(QStringLiteral("Dagboken är återställd, men Ternvall måste startas om för att öppna den. "
                                       "Applikationen kommer nu att avslutas."),
                        TMessageKind::Information, TMessageButton::OK);
-        RequestTermination();
+        RequestTermination(0);
         return;
     }
     if (wasOpen)

@@ -1,5 +1,6 @@
 #include "app/CorvaleApp.h"
 #include "app/CorvaleForms.h"
+#include "app/EndSignals.h"
 #include "app/QtTexts.h"
 #include "foundation/ErrorGuard.h"
 #include "ui/Main.h"
@@ -16,10 +17,15 @@ int main(int argc, char *argv[])
     // question) in Swedish.
     InstallQtTranslations();
 
+    // A logout, a shutdown or Ctrl+C in a terminal ends the program as
+    // "&Avsluta" does: the settings are written and the diary released. Once
+    // the event loop has ended, such a signal waits for the end unheard.
+    TEndSignals endSignals;
     int result = 0;
     {
         TCorvaleApp &corvale = CorvaleApp();
         TfrmMain frmMain(corvale);
+        QObject::connect(&endSignals, &TEndSignals::EndRequested, &frmMain, [&frmMain] { frmMain.EndProgram(); });
         if (!frmMain.TerminationRequested())
             frmMain.show();
         result = QApplication::exec();

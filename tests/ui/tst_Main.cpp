@@ -10,6 +10,7 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
@@ -68,13 +69,27 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
-// Runs the event loop until the program asks to end (true) or the time is
-// up (false). Any termination still queued is consumed here, so that the
-// next test starts with a usable event loop.
+// The exit code of an event loop that nothing ended in time.
+constexpr int timedOut = 99;
+
+// Runs the event loop until the program asks to end or the time is up; the
+// exit code the program asked for, or timedOut. Any termination still
+// queued is consumed here, so that the next test starts with a usable event
+// loop.
+int runLoop(int milliseconds)
+{
+    // A timer of its own, so that it cannot end a later loop.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [] { QCoreApplication::exit(timedOut); });
+    timer.start(milliseconds);
+    return QCoreApplication::exec();
+}
+
+// Whether the program asked to end before the time was up.
 bool runUntilTermination(int milliseconds = 20000)
 {
-    QTimer::singleShot(milliseconds, [] { QCoreApplication::exit(1); });
-    return QCoreApplication::exec() == 0;
+    return runLoop(milliseconds) != timedOut;
 }
 
 // Records the text of every message box and presses a button: the dialogs
@@ -84,10 +99,17 @@ struct TAnswers
 {
     QStringList messages;
     int scrolled = 0; // boxes whose text had to be scrolled to be read
+    int underSplash = 0; // boxes and dialogs shown while the splash was
     std::function<bool(QWidget *)> other;
 
     void operator()(QWidget *window)
     {
+        // The splash stays on top of every window: nothing the user is to
+        // read or answer may come while it is there.
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("frmSplash") && top->isVisible())
+                ++underSplash;
+        }
         if (window->objectName() == QLatin1String("frmMessage")) {
             if (auto *text = window->findChild<QPlainTextEdit *>(QStringLiteral("moText"))) {
                 messages.append(text->toPlainText());
@@ -243,7 +265,10 @@ private slots:
             TfrmMain frmMain(app);
             if (!frmMain.TerminationRequested())
                 frmMain.show();
-            QVERIFY(runUntilTermination());
+            const int exitCode = runLoop(20000);
+            QCOMPARE(answers.underSplash, 0);
+            // A program that could not start ends with a status that says so.
+            QCOMPARE(exitCode, 1);
             QVERIFY(frmMain.TerminationRequested());
             QCOMPARE(answers.messages.size(), 1);
             QCOMPARE(answers.scrolled, 0);

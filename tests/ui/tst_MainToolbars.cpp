@@ -520,8 +520,8 @@ private slots:
             TCorvaleApp app(options(QStringLiteral("QNOSUCHDRIVER")));
             TfrmMain window(app);
             QVERIFY(window.TerminationRequested());
-            QTimer::singleShot(5000, [] { QCoreApplication::exit(1); });
-            QCOMPARE(QCoreApplication::exec(), 0);
+            QTimer::singleShot(5000, [] { QCoreApplication::exit(99); });
+            QCOMPARE(QCoreApplication::exec(), 1);
             window.close();
         }
         QCOMPARE(messages.size(), 1);
