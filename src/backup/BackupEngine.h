@@ -34,6 +34,14 @@ struct TDiaryDigest
     // The diary entries (rows of TrainingSession).
     qint64 Entries() const { return tables.value(QStringLiteral("TRAININGSESSION")).rows; }
     bool operator==(const TDiaryDigest &) const = default;
+    // The same without the diary's identity, which a restored diary takes
+    // from the diary it replaces.
+    TDiaryDigest Content() const
+    {
+        TDiaryDigest content = *this;
+        content.tables.remove(QStringLiteral("DIARYIDENTITY"));
+        return content;
+    }
     // The first table in which the two differ, with what differs, in
     // Swedish; empty when they are equal.
     QString Difference(const TDiaryDigest &other) const;

@@ -226,7 +226,9 @@ bool TfrmMain::ServesRestoredDiary(const TBackupItem &item)
     QString password;
     m_app.ReadDbLogin(user, password);
     try {
-        return BackupEngine::Digest(m_app.GetDbPath(), user, password) == item.digest;
+        // The restored diary keeps this diary's identity, whichever diary
+        // the backup was of.
+        return BackupEngine::Digest(m_app.GetDbPath(), user, password).Content() == item.digest.Content();
     } catch (const EException &) {
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "app/CorvaleApp.h"
 #include "backup/Backups.h"
+#include "backup/DiaryIdentity.h"
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
 #include "ui/Main.h"
@@ -187,6 +188,13 @@ private slots:
         }
         const QString changed = QStringLiteral("select count(*) from TrainingSession where SessionPlace = 'Ändrad'");
         QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 10);
+        // Two entries made after the backup are what the restore loses.
+        {
+            QSqlQuery query(w.App().GetDatabase().Database());
+            for (const char *row : {"(9001, '2026-07-05', 'LO', 'Ny')", "(9002, '2026-07-03', 'LO', 'Ny')"})
+                QVERIFY(query.exec(QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace) "
+                                                  "values %1").arg(QLatin1String(row))));
+        }
         QStringList rows;
         w.restore = [&rows](QWidget *window) {
             auto *grid = window->findChild<QTableWidget *>(QStringLiteral("strgrdBackups"));
@@ -198,6 +206,9 @@ private slots:
         QCOMPARE(rows, QStringList{QStringLiteral("60 Ja")});
         QVERIFY(w.messages.size() >= 2);
         QVERIFY2(w.messages.at(0).startsWith(QStringLiteral("Dagboken ersätts av säkerhetskopian")), qPrintable(w.messages.at(0)));
+        QVERIFY2(w.messages.at(0).contains(QStringLiteral("Dagboken har nu 62 aktiviteter; 2 av dem finns inte i säkerhetskopian och "
+                                                          "försvinner ur dagboken, den senaste från 2026-07-05.")),
+                 qPrintable(w.messages.at(0)));
         QVERIFY2(w.messages.at(1).startsWith(QStringLiteral("Dagboken är återställd")), qPrintable(w.messages.at(1)));
         QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}).size(), 1);
         // The restored diary is the one open, without a new start: nothing
@@ -207,6 +218,71 @@ private slots:
         QVERIFY(w.Open());
         QCOMPARE(w.App().GetRegisteredCount(), 60);
         QCOMPARE(w.App().GetDatabase().ReadOnlyNumber(changed), 0);
+    }
+
+    // A backup of another diary in the same folder (another installation of
+    // slot 1) is listed as that diary's; it replaces this diary only after a
+    // question that names it, and the diary keeps its own identity.
+    void otherDiarysBackupOnlyByExplicitChoice_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("entries");
+        QTest::newRow("declined") << QStringLiteral("btnNo") << 60;
+        QTest::newRow("chosen") << QStringLiteral("btnYes") << 30;
+    }
+
+    void otherDiarysBackupOnlyByExplicitChoice()
+    {
+        QFETCH(QString, answer);
+        QFETCH(int, entries);
+        TTestFolders folders;
+        install(folders);
+        const QString other = folders.Root() + QStringLiteral("/other/Corvale1.gdb");
+        QVERIFY(QDir().mkpath(folders.Root() + QStringLiteral("/other")));
+        QVERIFY(QFile::copy(diaryPath(folders), other));
+        DiaryIdentity::SetFile(other, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), QStringLiteral("ANOTHER-DIARY"));
+        {
+            TDbConnection connection(QStringLiteral("tst_MainBackup-other"));
+            connection.SetDatabaseName(other);
+            connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+            connection.Open();
+            QSqlQuery query(connection.Database());
+            QVERIFY(query.exec(QStringLiteral("delete from TrainingSession where SessionNr > 30")));
+        }
+        QDateTime now(QDate(2026, 7, 1), QTime(20, 0));
+        TBackups mine(diaryPath(folders), 1);
+        mine.SetClock([&now] { return now; });
+        mine.MakeBackup();
+        now = now.addDays(1);
+        TBackups theirs(other, 1);
+        theirs.SetClock([&now] { return now; });
+        theirs.MakeBackup();
+        QCOMPARE(mine.Folder(), theirs.Folder());
+
+        TMainWindow w(answer);
+        QVERIFY(w.Open());
+        const QString id = w.App().DiaryId();
+        QVERIFY(!id.isEmpty());
+        QStringList rows;
+        w.restore = [&rows](QWidget *window) {
+            auto *grid = window->findChild<QTableWidget *>(QStringLiteral("strgrdBackups"));
+            for (int r = 0; r < grid->rowCount(); ++r)
+                rows.append(grid->item(r, 1)->text() + QLatin1Char(' ') + grid->item(r, 3)->text());
+            grid->selectRow(1);
+            window->findChild<QPushButton *>(QStringLiteral("btnRestore"))->click();
+            if (window->isVisible())
+                window->findChild<QPushButton *>(QStringLiteral("btnCancel"))->click();
+        };
+        w.Item("mnuiRestoreBackup")->trigger();
+        QCOMPARE(rows, (QStringList{QStringLiteral("60 Denna dagbok"), QStringLiteral("30 En annan dagbok (%1)").arg(other)}));
+        QVERIFY(!w.messages.isEmpty());
+        QVERIFY2(w.messages.first().startsWith(QStringLiteral("Säkerhetskopian från 2026-07-02 20:00 är inte gjord av den här dagboken. "
+                                                              "Den är av: En annan dagbok (%1).")
+                                                   .arg(other)),
+                 qPrintable(w.messages.first()));
+        QTRY_VERIFY2(w.Open(), qPrintable(w.messages.join(QStringLiteral("\n"))));
+        QCOMPARE(w.App().GetRegisteredCount(), entries);
+        QCOMPARE(w.App().DiaryId(), id);
     }
 
     // A diary file overwritten or cut short: the start says the file is
@@ -219,6 +295,7 @@ private slots:
         QTest::newRow("overwritten, restored") << QStringLiteral("overwrite") << true;
         QTest::newRow("cut short, restored") << QStringLiteral("truncate") << true;
         QTest::newRow("overwritten, declined") << QStringLiteral("overwrite") << false;
+        QTest::newRow("overwritten, newest backup cut short") << QStringLiteral("overwrite, newest cut") << true;
     }
 
     void damagedDiaryAtStart()
@@ -228,7 +305,14 @@ private slots:
         TTestFolders folders;
         install(folders);
         TBackups backups(diaryPath(folders), 1);
+        QDateTime now(QDate(2026, 7, 1), QTime(20, 0));
+        backups.SetClock([&now] { return now; });
         backups.MakeBackup();
+        if (damage.endsWith(QLatin1String("newest cut"))) {
+            now = now.addDays(1);
+            QFile newest(backups.MakeBackup().path);
+            QVERIFY(newest.resize(newest.size() / 2));
+        }
         {
             QFile file(diaryPath(folders));
             if (damage == QLatin1String("truncate")) {
@@ -246,6 +330,12 @@ private slots:
                                                + QStringLiteral(" är skadad eller ingen dagbok.")),
                  qPrintable(w.messages.first()));
         QVERIFY(w.messages.first().contains(QStringLiteral("Vill du återställa dagboken från den?")));
+        QVERIFY2(w.messages.first().contains(QStringLiteral("Den senaste hela säkerhetskopian är från 2026-07-01 20:00")),
+                 qPrintable(w.messages.first()));
+        // A newer backup that is damaged is named with why it is not used.
+        QCOMPARE(w.messages.first().contains(QStringLiteral("Säkerhetskopian från 2026-07-02 20:00 används inte: den är skadad "
+                                                            "(filen är kortare än när den gjordes")),
+                 damage.endsWith(QLatin1String("newest cut")));
         if (accept) {
             QTRY_VERIFY_WITH_TIMEOUT(w.Open(), 10000);
             QCOMPARE(w.App().GetRegisteredCount(), 60);
