@@ -1009,6 +1009,8 @@ int TCorvaleApp::Export(const QString &fileName, const QString &title, const std
         exporter = m_textExport.get();
     }
     exporter->SetTitle(title);
+    // The lap values as the entry page shows them.
+    exporter->SetLapsFromStart(GetSettings().LapCalc == TSettingsValues::TLapCalc::Total);
     exporter->ExportToFile(fileName, progress);
     if (replaced)
         *replaced = exporter->ReplacedCount();

@@ -381,10 +381,13 @@ void TActExport::WriteHeader()
             AddHeaderCell(QStringLiteral("Mellantidsdistans %1").arg(n), QStringLiteral(" (km)"));
         for (int n = 1; n <= m_maxLaps; ++n)
             AddHeaderCell(QStringLiteral("Mellantid %1").arg(n), QStringLiteral(" (min)"));
+        // Named as on the entry page, which counts them from the mark
+        // before unless the user chose to count from the start.
+        const QString from = m_lapsFromStart ? QStringLiteral(" från start") : QString();
         for (int n = 1; n <= m_maxLaps; ++n)
-            AddHeaderCell(QStringLiteral("Mellantidshastighet %1").arg(n), QStringLiteral(" (km/tim)"));
+            AddHeaderCell(QStringLiteral("Mellantidshastighet %1").arg(n) + from, QStringLiteral(" (km/tim)"));
         for (int n = 1; n <= m_maxLaps; ++n)
-            AddHeaderCell(QStringLiteral("Mellantidskilometertid %1").arg(n), QStringLiteral(" (min/km)"));
+            AddHeaderCell(QStringLiteral("Mellantidskilometertid %1").arg(n) + from, QStringLiteral(" (min/km)"));
     }
     if (m_hasPulse) {
         for (const qint32 id : std::as_const(m_pulseColumns))
@@ -515,11 +518,18 @@ void TActExport::AddRow(TActivity &activity)
             for (int n = 0; n < laps; ++n)
                 AddCell(m_workLapTimes.at(n));
             AddEmptyCells(m_maxLaps - laps);
+            // The values the entry page shows for the marks.
+            TLapTable table;
+            for (int n = 0; n < laps; ++n) {
+                table[std::size_t(TTimeDistanceActivity::LapDistances + n)] = m_workLapDistances.at(n);
+                table[std::size_t(TTimeDistanceActivity::LapTimes + n)] = m_workLapTimes.at(n);
+            }
+            TTimeDistanceActivity::LapTable(laps, table, m_lapsFromStart);
             for (int n = 0; n < laps; ++n)
-                AddCell(timeDistance->GetLapSpeed(n));
+                AddCell(table[std::size_t(TTimeDistanceActivity::LapSpeeds + n)]);
             AddEmptyCells(m_maxLaps - laps);
             for (int n = 0; n < laps; ++n)
-                AddCell(timeDistance->GetLapKmTime(n));
+                AddCell(table[std::size_t(TTimeDistanceActivity::LapKmTimes + n)]);
             AddEmptyCells(m_maxLaps - laps);
         } else {
             AddEmptyCells(2 + 4 * m_maxLaps);

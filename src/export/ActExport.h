@@ -54,6 +54,11 @@ public:
     void SetPrograms(TExercisePrograms *programs) { m_programs = programs; }
     void SetPulses(TPulses *pulses) { m_pulses = pulses; }
     void SetTitle(const QString &title) { m_title = title; }
+    // How the lap speeds and lap kilometre times are counted, as the entry
+    // page counts them by the user's setting: from the start to each mark
+    // (the columns then say "från start"), or from the mark before
+    // (initially).
+    void SetLapsFromStart(bool fromStart) { m_lapsFromStart = fromStart; }
 
     // The whole export: Analyse, CountColumns, then the file written. It is
     // written beside the file's place and takes it only when complete, so
@@ -152,6 +157,7 @@ private:
     bool m_hasPulse = false;
     QList<qint32> m_workPulseIds, m_workPulseValues;
     QList<qint32> m_pulseColumns;
+    bool m_lapsFromStart = false;
     TExportProgress m_progress;
     int m_columnCount = 0;
     int m_replacedCount = 0;

@@ -503,6 +503,50 @@ private slots:
         QCOMPARE(exporter.ReplacedCount(), 0);
     }
 
+    // The lap speeds and kilometre times are those the entry page shows by
+    // the user's setting, under names that say which they are: from the
+    // mark before, or "från start".
+    void lapValuesAsTheEntryPageShows_data()
+    {
+        QTest::addColumn<bool>("fromStart");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("values");
+        // Marks at 2.5 km in 12.10 and 5 km in 25.00: the second lap is
+        // 2.5 km in 12.50.
+        QTest::newRow("from the mark before")
+            << false
+            << QStringList{"Mellantidshastighet 1 (km/tim)", "Mellantidshastighet 2 (km/tim)", "Mellantidskilometertid 1 (min/km)",
+                           "Mellantidskilometertid 2 (min/km)"}
+            << QStringList{"12.33", "11.69", "4.52", "5.08"};
+        QTest::newRow("from the start")
+            << true
+            << QStringList{"Mellantidshastighet 1 från start (km/tim)", "Mellantidshastighet 2 från start (km/tim)",
+                           "Mellantidskilometertid 1 från start (min/km)", "Mellantidskilometertid 2 från start (min/km)"}
+            << QStringList{"12.33", "12.00", "4.52", "5.00"};
+    }
+    void lapValuesAsTheEntryPageShows()
+    {
+        QFETCH(bool, fromStart);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, values);
+        TExportDiary d;
+        d.Run(QStringLiteral("2024-03-01"), QStringLiteral("Slingan"), {QStringLiteral("2.5"), QStringLiteral("5")},
+              {QStringLiteral("12.10"), QStringLiteral("25.00")});
+        // The user's setting, as the settings window applies it.
+        TSettingsValues settings = d.App().GetSettings();
+        settings.LapCalc = fromStart ? TSettingsValues::TLapCalc::Total : TSettingsValues::TLapCalc::LapByLap;
+        d.App().ApplySettings(settings);
+        d.SearchAll();
+        d.App().Export(Path(QStringLiteral("laps.txt")), QStringLiteral("Exporterat"), {}, false, false, QString(), 0);
+        const TTextExportFile file(TExportDiary::ReadFile(Path(QStringLiteral("laps.txt"))), tab);
+        QStringList found;
+        for (const QString &title : std::as_const(titles)) {
+            QVERIFY2(file.Column(title) > 0, qPrintable(title + QStringLiteral(" in ") + file.header.join(QLatin1Char('|'))));
+            found.append(file.Row(QStringLiteral("2024-03-01")).value(file.Column(title)));
+        }
+        QCOMPARE(found, values);
+    }
+
     // A file that cannot be written to its end (a full disk) leaves an
     // older file of its name as it was, and no part of the new one beside
     // it; a complete export takes the older file's place.
