@@ -413,14 +413,18 @@ void TTimeDistanceActivity::UpdateBoundPlaceAndDistance(int courseNr, const QStr
 void TTimeDistanceActivity::MoveBoundLapDistances(int courseNr, const QStringList &lapDistances)
 {
     TDbQuery *query = &Query();
+    // Driven by the bound sessions, each mark reached by its key: the index
+    // of the mark numbers alone would visit every session's mark.
     for (int i = 0; i < lapDistances.size(); ++i) {
         query->Clear();
-        AddLine(query, QStringLiteral("update TrainingSessionLaps set"));
+        AddLine(query, QStringLiteral("merge into TrainingSessionLaps l"));
+        AddLine(query, QStringLiteral("using (select distinct SessionNr from TrainingSessionCourse where CourseNr = :cnr) c"));
+        AddLine(query, QStringLiteral("on l.SessionNr = c.SessionNr and l.LapNr = :lapnr"));
+        AddLine(query, QStringLiteral("when matched then update set"));
         AddSetClause(query, QStringLiteral("LapDistance"), QStringLiteral("dist"), QStringLiteral(" "), true, lapDistances.at(i),
                      vkDecimal);
-        AddLine(query, QStringLiteral("where LapNr = :lapnr and"));
         query->SetInteger(QStringLiteral("lapnr"), i + 1);
-        addBoundSessions(query, courseNr);
+        query->SetInteger(QStringLiteral("cnr"), courseNr);
         query->ExecSQL();
     }
 }
@@ -428,12 +432,16 @@ void TTimeDistanceActivity::MoveBoundLapDistances(int courseNr, const QStringLis
 void TTimeDistanceActivity::RenumberBoundLaps(int courseNr, const QStringList &lapDistances)
 {
     TDbQuery *query = &Query();
-    // The old marks move out of the way, above 100.
+    // The old marks move out of the way, above 100. Every statement below
+    // starts from the bound sessions and reaches their marks by key; with a
+    // condition on the mark number alone the engine would take that index
+    // and read the marks of the whole diary for each statement.
     query->Clear();
-    AddLine(query, QStringLiteral("update TrainingSessionLaps set"));
-    AddLine(query, QStringLiteral("LapNr = LapNr + 100"));
-    AddLine(query, QStringLiteral("where"));
-    addBoundSessions(query, courseNr);
+    AddLine(query, QStringLiteral("merge into TrainingSessionLaps l"));
+    AddLine(query, QStringLiteral("using (select distinct SessionNr from TrainingSessionCourse where CourseNr = :cnr) c"));
+    AddLine(query, QStringLiteral("on l.SessionNr = c.SessionNr"));
+    AddLine(query, QStringLiteral("when matched then update set LapNr = l.LapNr + 100"));
+    query->SetInteger(QStringLiteral("cnr"), courseNr);
     query->ExecSQL();
 
     for (int i = 0; i < lapDistances.size(); ++i) {
@@ -448,47 +456,18 @@ void TTimeDistanceActivity::RenumberBoundLaps(int courseNr, const QStringList &l
         query->ExecSQL();
     }
 
-    // An old time survives where a new mark has the old mark's distance.
-    struct TKept
-    {
-        int SessionNr;
-        QString Distance;
-        QString Time;
-    };
-    QList<TKept> kept;
+    // An old time survives where a new mark has the old mark's distance (of
+    // two old marks at one distance, the longer time).
     query->Clear();
-    AddLine(query, QStringLiteral("select a.SessionNr, a.LapDistance, a.LapTime"));
-    AddLine(query, QStringLiteral("from TrainingSessionLaps a, TrainingSessionLaps b"));
-    AddLine(query, QStringLiteral("where a.LapNr > 100 and"));
-    AddLine(query, QStringLiteral("b.LapNr < 100 and"));
-    AddLine(query, QStringLiteral("a.SessionNr = b.SessionNr and"));
-    AddLine(query, QStringLiteral("a.LapDistance = b.LapDistance and"));
-    AddLine(query, QStringLiteral("a.LapTime > 0 and"));
-    AddLine(query, QStringLiteral("a.SessionNr in (select SessionNr"));
-    AddLine(query, QStringLiteral("    from TrainingSessionCourse"));
-    AddLine(query, QStringLiteral("    where CourseNr = :cnr)"));
+    AddLine(query, QStringLiteral("merge into TrainingSessionLaps b"));
+    AddLine(query, QStringLiteral("using (select a.SessionNr, a.LapDistance, max(a.LapTime) as LapTime"));
+    AddLine(query, QStringLiteral("       from TrainingSessionCourse c join TrainingSessionLaps a on a.SessionNr = c.SessionNr"));
+    AddLine(query, QStringLiteral("       where c.CourseNr = :cnr and a.LapNr > 100 and a.LapTime > 0"));
+    AddLine(query, QStringLiteral("       group by a.SessionNr, a.LapDistance) k"));
+    AddLine(query, QStringLiteral("on b.SessionNr = k.SessionNr and b.LapNr + 0 < 100 and b.LapDistance = k.LapDistance"));
+    AddLine(query, QStringLiteral("when matched then update set LapTime = k.LapTime"));
     query->SetInteger(QStringLiteral("cnr"), courseNr);
-    {
-        TDbQueryCloser closer(*query);
-        query->Open();
-        for (; !query->Eof(); query->Next())
-            kept.append(TKept{int(query->FieldAsInteger(QStringLiteral("SessionNr"))),
-                              GetColumn(query, QStringLiteral("LapDistance"), vkDecimal),
-                              GetColumn(query, QStringLiteral("LapTime"), vkDecimal)});
-    }
-    TDbQuery update(*GetDatabase());
-    for (const TKept &row : kept) {
-        update.Clear();
-        AddLine(&update, QStringLiteral("update TrainingSessionLaps set"));
-        AddLine(&update, QStringLiteral("LapTime = :time"));
-        AddLine(&update, QStringLiteral("where SessionNr = :snr and"));
-        AddLine(&update, QStringLiteral("LapNr < 100 and"));
-        AddLine(&update, QStringLiteral("LapDistance = :dist"));
-        BindParam(&update, QStringLiteral("time"), vkDecimal, false, row.Time);
-        update.SetInteger(QStringLiteral("snr"), row.SessionNr);
-        BindParam(&update, QStringLiteral("dist"), vkDecimal, false, row.Distance);
-        update.ExecSQL();
-    }
+    query->ExecSQL();
 
     query->Clear();
     AddLine(query, QStringLiteral("delete from TrainingSessionLaps"));
