@@ -351,7 +351,7 @@ constexpr TCatalogueRow trailingRows[] = {
     {"RestPulse", "Vilopuls", " (puls)", VT::vtCount, "", SortNumeric, AlignRight},
     {"MaxPulse", "Maxpuls", " (puls)", VT::vtCount, "", SortNumeric, AlignRight},
     {"AveragePulse", "Medelpuls", " (puls)", VT::vtCount, "", SortNumeric, AlignRight},
-    {"Comment", "Kommentar", "", VT::vtText, "", SortAlphabetic, AlignLeft},
+    {"Comment", "Allm\u00e4n kommentar", "", VT::vtText, "", SortAlphabetic, AlignLeft},
     {"Id", "", "", VT::vtText, "", SortNumeric, AlignRight},
 };
 

@@ -51,7 +51,7 @@ QStringList boxCaptions()
     captions << QStringLiteral("Vikt") << QStringLiteral("Detaljerad aktivitet") << QStringLiteral("Par")
              << QStringLiteral("Slag") << QStringLiteral("Poäng") << QStringLiteral("HCP") << QStringLiteral("Nytt HCP")
              << QStringLiteral("Konditionsvärde") << QStringLiteral("Förbränning") << QStringLiteral("Vilopuls")
-             << QStringLiteral("Maxpuls") << QStringLiteral("Medelpuls") << QStringLiteral("Kommentar")
+             << QStringLiteral("Maxpuls") << QStringLiteral("Medelpuls") << QStringLiteral("Allmän kommentar")
              << QStringLiteral("ID");
     return captions;
 }

@@ -444,8 +444,10 @@ void TActExport::WriteHeader()
     AddHeaderCell(QStringLiteral("Vindstyrka"), QStringLiteral(" (m/s)"));
     AddHeaderCell(QStringLiteral("Vilokvalitet"), QString());
     AddHeaderCell(QStringLiteral("Vilotid"), QStringLiteral(" (tim)"));
-    AddHeaderCell(QStringLiteral("Kommentar"), QString());
-    AddHeaderCell(QStringLiteral("Kommentar"));
+    // The session's comment and the type's own, captioned as on the entry
+    // pages.
+    AddHeaderCell(QStringLiteral("Allmän kommentar"), QString());
+    AddHeaderCell(QStringLiteral("Aktivitetskommentar"));
     m_line += HeaderLineEnd();
     WriteLine(m_line);
     Step();

@@ -21,8 +21,6 @@ using Str = TTulloUtilString;
 using Num = TTulloUtilNumeric;
 using TimeDate = TTulloUtilTimeDate;
 
-constexpr int CommentLength = 250;
-
 int rangedInteger(const QString &text, int low, int high, const char *errorId)
 {
     const QString trimmed = text.trimmed();
@@ -193,7 +191,7 @@ void TActivity::SetSleep(const QString &quality, const QString &duration)
 
 void TActivity::SetComment(const QString &text)
 {
-    m_comment = text.left(CommentLength);
+    m_comment = text.left(MaxCommentLength);
 }
 
 void TActivity::SetPulseIntervals(const QList<qint32> *ids, const QList<qint32> *values)

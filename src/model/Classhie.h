@@ -88,6 +88,9 @@ public:
     using TRowFoundEvent = std::function<void(std::unique_ptr<TActivity> &rowObject)>;
 
     static constexpr const char *ClassName = "TActivity";
+    // The characters the comment column of a per-type table holds. The
+    // session comment is a text blob and takes any length.
+    static constexpr int MaxCommentLength = 1000;
 
     TActivity();
     virtual ~TActivity();
@@ -112,7 +115,8 @@ public:
     void SetTemperature(const QString &text);
     // Quality -1..2 ("Classhie 19"; empty counts as -1); duration unchanged.
     void SetSleep(const QString &quality, const QString &duration);
-    // The first 250 characters.
+    // The first MaxCommentLength characters; a window that takes a longer
+    // text refuses it before it gets here.
     void SetComment(const QString &text);
     // Replaces the pulse intervals by the pairs whose id is in the pulse
     // list. Missing lists "Classhie 21"/"22", no pulse list "Classhie 23",

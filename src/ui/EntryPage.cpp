@@ -41,24 +41,6 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-// A memo that keeps at most `maxLength` characters, whatever is typed or
-// pasted into it.
-void limitLength(QPlainTextEdit *memo, int maxLength)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        QTextCursor cursor = memo->textCursor();
-        const int position = qMin(cursor.position(), maxLength);
-        const QSignalBlocker blocker(memo);
-        memo->setPlainText(text.left(maxLength));
-        cursor = memo->textCursor();
-        cursor.setPosition(position);
-        memo->setTextCursor(cursor);
-    });
-}
-
 QSlider *trackBar(QWidget *parent, const QString &name, int maximum)
 {
     auto *bar = new QSlider(Qt::Horizontal, parent);
@@ -145,13 +127,15 @@ TNumericalEdit *TActivityPage::NumEdit(QWidget *parent, const char *base, const 
     return edit;
 }
 
-QPlainTextEdit *TActivityPage::Memo(QWidget *parent, const char *base, int maxLength)
+QPlainTextEdit *TActivityPage::Memo(QWidget *parent, const char *base)
 {
+    // No length limit: whatever is typed or pasted stays as it is. The
+    // session comment takes any length; a type's comment longer than its
+    // column holds is refused when the page is saved (CommentOf).
     auto *memo = new QPlainTextEdit(parent);
     memo->setObjectName(Name(base));
     memo->setTabChangesFocus(true);
     memo->setMaximumHeight(60);
-    limitLength(memo, maxLength);
     return memo;
 }
 
@@ -225,7 +209,7 @@ void TActivityPage::BuildCommonBlock(QWidget *parent)
     left->addWidget(caption(QStringLiteral("(kcal/tim)"), nullptr, block), 6, 0);
 
     m_moComment = Memo(block, "moComment");
-    left->addWidget(caption(QStringLiteral("K&ommentar"), m_moComment, block), 7, 0);
+    left->addWidget(caption(QStringLiteral("Allmän k&ommentar"), m_moComment, block), 7, 0);
     left->addWidget(m_moComment, 7, 1, 1, 4);
 
     // Weather, wind and rest.
@@ -389,7 +373,7 @@ QWidget *TActivityPage::BuildWorkoutPanel()
     grid->addWidget(free, 2, 2, 1, 2, Qt::AlignTop);
 
     m_moWorkComment = Memo(panel, "moWorkComment");
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moWorkComment, panel), 3, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moWorkComment, panel), 3, 0);
     grid->addWidget(m_moWorkComment, 3, 1, 1, 3);
     return panel;
 }
@@ -466,7 +450,7 @@ QWidget *TActivityPage::BuildTimeDistancePanel()
     // The days since the last session on the course stand beside the
     // comment's caption, where they take no line of their own.
     auto *commentTitle = new QHBoxLayout;
-    commentTitle->addWidget(caption(QStringLiteral("K&ommentar"), m_moTDTComment, panel));
+    commentTitle->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moTDTComment, panel));
     commentTitle->addSpacing(24);
     commentTitle->addWidget(m_lblTDTSinceLast, 1);
     commentColumn->addLayout(commentTitle);
@@ -593,7 +577,7 @@ QWidget *TActivityPage::BuildGamePanel()
     grid->addWidget(m_edtGameGame, 1, 1, 1, 2);
     grid->addWidget(caption(QStringLiteral("&Prestation"), m_cmbbxGamePerf, panel), 2, 0);
     grid->addWidget(m_cmbbxGamePerf, 2, 1);
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moGameComment, panel), 3, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moGameComment, panel), 3, 0);
     grid->addWidget(m_moGameComment, 3, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -609,7 +593,7 @@ QWidget *TActivityPage::BuildTimePanel()
     m_moTComment = Memo(panel, "moTComment");
     grid->addWidget(caption(QStringLiteral("T&id (min)"), m_numedtTTime, panel), 0, 0);
     grid->addWidget(m_numedtTTime, 0, 1);
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moTComment, panel), 1, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moTComment, panel), 1, 0);
     grid->addWidget(m_moTComment, 1, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -631,7 +615,7 @@ QWidget *TActivityPage::BuildDistancePanel()
     m_moDistComment = Memo(panel, "moDistComment");
     grid->addWidget(caption(QStringLiteral("Di&stans (km)"), m_numedtDistDist, panel), 0, 0);
     grid->addWidget(m_numedtDistDist, 0, 1);
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moDistComment, panel), 1, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moDistComment, panel), 1, 0);
     grid->addWidget(m_moDistComment, 1, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -707,7 +691,7 @@ QWidget *TActivityPage::BuildGolfPanel()
     grid->addWidget(m_strgrdGolf, 6, 0, 1, 6);
 
     m_moGolfComment = Memo(panel, "moGolfComment");
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moGolfComment, panel), 7, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moGolfComment, panel), 7, 0);
     grid->addWidget(m_moGolfComment, 7, 1, 1, 5);
     grid->setColumnStretch(5, 1);
     return panel;
@@ -724,7 +708,7 @@ QWidget *TActivityPage::BuildOtherPanel()
     m_moOtherComment = Memo(panel, "moOtherComment");
     grid->addWidget(caption(QStringLiteral("D&etaljerad aktivitet"), m_edtOtherActivity, panel), 0, 0);
     grid->addWidget(m_edtOtherActivity, 0, 1);
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moOtherComment, panel), 1, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moOtherComment, panel), 1, 0);
     grid->addWidget(m_moOtherComment, 1, 1, 1, 2);
     grid->setColumnStretch(2, 1);
     return panel;
@@ -773,7 +757,7 @@ QWidget *TActivityPage::BuildMeasurePanel()
     grid->addWidget(caption(QStringLiteral("Midja/Höfter"), m_numedtWaistHip, panel), 5, 2);
     grid->addWidget(m_numedtWaistHip, 5, 3);
     m_moMeasureComment = Memo(panel, "moMeasureComment");
-    grid->addWidget(caption(QStringLiteral("K&ommentar"), m_moMeasureComment, panel), 6, 0);
+    grid->addWidget(caption(QStringLiteral("Aktivitetsko&mmentar"), m_moMeasureComment, panel), 6, 0);
     grid->addWidget(m_moMeasureComment, 6, 1, 1, 4);
     auto *body = new QLabel(panel);
     body->setObjectName(Name("imgBody"));

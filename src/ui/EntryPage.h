@@ -250,7 +250,7 @@ private:
     // Construction (EntryPage.cpp).
     QString Name(const char *base) const;
     TNumericalEdit *NumEdit(QWidget *parent, const char *base, const QString &min, const QString &max, int decimals);
-    QPlainTextEdit *Memo(QWidget *parent, const char *base, int maxLength = 250);
+    QPlainTextEdit *Memo(QWidget *parent, const char *base);
     void BuildCommonBlock(QWidget *parent);
     void BuildPanels(QWidget *parent);
     QWidget *BuildWorkoutPanel();
@@ -295,6 +295,9 @@ private:
     void ClearDerivedOf(const TNumericalEdit *field);
     // CheckDate without the question about a far date.
     void RefuseDate();
+    // The text of a type's comment field; longer than the comment column
+    // holds, it is refused (the text stays as typed).
+    QString CommentOf(QPlainTextEdit *memo);
     void FocusBack(QWidget *field);
     // Every value the user can change on the page, with the course and the
     // pulse intervals chosen for it.

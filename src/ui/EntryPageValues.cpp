@@ -510,6 +510,19 @@ void TActivityPage::RefuseDate()
         Refuse(m_wwdtpDate, QStringLiteral("Skriv in ett datum"));
 }
 
+QString TActivityPage::CommentOf(QPlainTextEdit *memo)
+{
+    const QString text = memo->toPlainText();
+    if (text.size() <= TActivity::MaxCommentLength)
+        return text;
+    const QString refusal = QStringLiteral("Aktivitetskommentaren har %1 tecken, men högst %2 får plats. "
+                                           "Korta texten och spara igen.")
+                                .arg(text.size())
+                                .arg(TActivity::MaxCommentLength);
+    Refuse(memo, m_kind == TEntryPageKind::New ? QStringLiteral("Aktiviteten sparades inte: ") + refusal : refusal);
+    return QString();
+}
+
 void TActivityPage::ReadCommon(TActivity &activity)
 {
     activity.SetSessionData(Date(), Place(), m_moComment->toPlainText(), m_numedtWeight->Value());
@@ -533,7 +546,7 @@ void TActivityPage::ReadClass(TActivity &activity)
     case TEntryPanel::Game: {
         auto &game = static_cast<TGame &>(activity);
         const QString duration = RequireTime(m_numedtGameTime, true);
-        game.SetComment(m_moGameComment->toPlainText());
+        game.SetComment(CommentOf(m_moGameComment));
         game.SetDuration(duration);
         game.SetGame(QString::number(m_cmbbxGamePerf->currentIndex()), m_edtGameGame->text());
         break;
@@ -541,7 +554,7 @@ void TActivityPage::ReadClass(TActivity &activity)
     case TEntryPanel::Time: {
         auto &time = static_cast<TTimeActivity &>(activity);
         const QString duration = RequireTime(m_numedtTTime, true);
-        time.SetComment(m_moTComment->toPlainText());
+        time.SetComment(CommentOf(m_moTComment));
         time.SetDuration(duration);
         break;
     }
@@ -553,19 +566,19 @@ void TActivityPage::ReadClass(TActivity &activity)
         break;
     case TEntryPanel::Distance: {
         auto &distance = static_cast<TDistanceActivity &>(activity);
-        distance.SetComment(m_moDistComment->toPlainText());
+        distance.SetComment(CommentOf(m_moDistComment));
         distance.SetDistance(m_numedtDistDist->Value());
         break;
     }
     case TEntryPanel::Other: {
         auto &other = static_cast<TOther &>(activity);
-        other.SetComment(m_moOtherComment->toPlainText());
+        other.SetComment(CommentOf(m_moOtherComment));
         other.SetOtherActivity(m_edtOtherActivity->text());
         break;
     }
     case TEntryPanel::Measure: {
         auto &measure = static_cast<TCardioMeasure &>(activity);
-        measure.SetComment(m_moMeasureComment->toPlainText());
+        measure.SetComment(CommentOf(m_moMeasureComment));
         measure.SetMeasure(m_numedtMeasure->Value());
         measure.SetBodyMeasures(m_numedtNeck->Value(), m_numedtShoulder->Value(), m_numedtCalf->Value(),
                                 m_numedtThigh->Value(), m_numedtHip->Value(), m_numedtWaist->Value(), m_numedtArm->Value(),
@@ -580,7 +593,7 @@ void TActivityPage::ReadClass(TActivity &activity)
 void TActivityPage::ReadWorkout(TActivity &activity)
 {
     auto &workout = static_cast<TWorkout &>(activity);
-    workout.SetComment(m_moWorkComment->toPlainText());
+    workout.SetComment(CommentOf(m_moWorkComment));
     TWorkoutExercises exercises;
     for (int row = 1; row <= WorkoutProgramSlots; ++row) {
         TWorkoutExercise &slot = exercises[std::size_t(row - 1)];
@@ -625,7 +638,7 @@ void TActivityPage::ReadTimeDistance(TActivity &activity)
         distances.append(LapEdit(i, 0)->Value());
         times.append(split);
     }
-    session.SetComment(m_moTDTComment->toPlainText());
+    session.SetComment(CommentOf(m_moTDTComment));
     session.SetDuration(duration);
     session.SetDistance(m_numedtTDTDist->Value());
     session.SetCourseNr(m_courseNr);
@@ -656,7 +669,7 @@ void TActivityPage::ReadGolf(TActivity &activity)
         if (!hcp->Value().isEmpty() && hcp->FloatValue() < 0)
             Refuse(hcp, QStringLiteral("Aktiviteten sparades inte: HCP sparas bara mellan 0 och 54"));
     }
-    golf.SetComment(m_moGolfComment->toPlainText());
+    golf.SetComment(CommentOf(m_moGolfComment));
     TGolfHoles holes;
     for (int hole = 1; hole <= GolfHoleCount; ++hole) {
         for (int row = 1; row <= 6; ++row)

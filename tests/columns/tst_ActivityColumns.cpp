@@ -101,7 +101,7 @@ private slots:
         row(52, "RestPulse", "Vilopuls\r (puls)", 7, "###0", "puls", 1, 0);
         row(53, "MaxPulse", "Maxpuls\r (puls)", 7, "###0", "puls", 1, 0);
         row(54, "AveragePulse", "Medelpuls\r (puls)", 7, "###0", "puls", 1, 0);
-        row(55, "Comment", "Kommentar", 9, "", "", 0, 1);
+        row(55, "Comment", "Allmän kommentar", 9, "", "", 0, 1);
         row(56, "Id", "", 9, "", "", 1, 0);
     }
 
@@ -337,7 +337,7 @@ private slots:
         QTest::newRow("place") << "Place" << 120;
         QTest::newRow("second line longer") << "Distance" << 49;
         QTest::newRow("first line longer") << "KmTime" << 84;
-        QTest::newRow("one line") << "Comment" << 63;
+        QTest::newRow("one line") << "Comment" << 112;
         QTest::newRow("empty caption") << "Id" << 0;
     }
 

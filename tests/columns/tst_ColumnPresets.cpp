@@ -204,7 +204,7 @@ private slots:
                  }),
                  int(QDialog::Rejected));
         QCOMPARE(offered, QStringList{defaultName});
-        QCOMPARE(shown, (QStringList{"Datum", "Aktivitet", "Plats", "Vikt", "Kommentar", "ID"}));
+        QCOMPARE(shown, (QStringList{"Datum", "Aktivitet", "Plats", "Vikt", "Allmän kommentar", "ID"}));
         QCOMPARE(tags, ColumnKindCount);
         QVERIFY(fixedBoxes);
         // The whole window fits a 1366×768 screen with the task bar.

@@ -200,7 +200,9 @@ private slots:
         }
         if (mix == QLatin1String("empty")) {
             QCOMPARE(file.header.mid(0, 3), (QStringList{QStringLiteral("Datum"), QStringLiteral("Aktivitet"), QStringLiteral("Plats")}));
-            QCOMPARE(file.header.constLast(), QStringLiteral("Kommentar"));
+            // The two comments under captions of their own.
+            QCOMPARE(file.header.mid(file.header.size() - 2),
+                     (QStringList{QStringLiteral("Allmän kommentar"), QStringLiteral("Aktivitetskommentar")}));
         }
         // The intro: the title, today's date and an empty line.
         QCOMPARE(file.intro, (QStringList{QStringLiteral("Exporterat ifrån Ternvall 2.3.0"),

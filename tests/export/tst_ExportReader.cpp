@@ -37,9 +37,9 @@ QJsonObject expectedCells(TCorvaleApp &app, const TActivity &activity)
     cells.insert(QStringLiteral("Datum"), activity.GetDate());
     cells.insert(QStringLiteral("Aktivitet"), activity.GetActivityName());
     cells.insert(QStringLiteral("Plats"), activity.GetPlace());
-    cells.insert(QStringLiteral("Kommentar"), activity.GetSessionComment());
+    cells.insert(QStringLiteral("Allmän kommentar"), activity.GetSessionComment());
     // A type without values of its own keeps no comment of its own.
-    cells.insert(QStringLiteral("Kommentar#2"),
+    cells.insert(QStringLiteral("Aktivitetskommentar"),
                  activity.Family() == TActivityFamily::Simple ? QString() : activity.GetComment());
     cells.insert(QStringLiteral("Vilopuls (puls)"), activity.GetRestPulse());
     cells.insert(QStringLiteral("Temperatur (º)"), activity.GetTemperature());

@@ -231,7 +231,8 @@ private slots:
         run->SetWeather(QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"));
         run->SetTemperature(QStringLiteral("-2.25"));
         run->SetSleep(QStringLiteral("1"), QStringLiteral("7.5"));
-        run->SetComment(QString(300, QLatin1Char('x')));
+        // The comment column holds 1000 characters, not bytes.
+        run->SetComment(QString(1200, QChar(0x00e5)));
         run->SetDuration(QStringLiteral("45.30"));
         run->SetDistance(QStringLiteral("12.34"));
         const QList<qint32> ids{easy, gone, hard}, values{30, 10, 60};
@@ -255,7 +256,7 @@ private slots:
         QCOMPARE(loaded->GetTemperature(), QStringLiteral("-2.3"));
         QCOMPARE(loaded->GetSleepQuality(), 1);
         QCOMPARE(loaded->GetSleepDuration(), QStringLiteral("7.50"));
-        QCOMPARE(loaded->GetComment(), QString(250, QLatin1Char('x')));
+        QCOMPARE(loaded->GetComment(), QString(1000, QChar(0x00e5)));
         QCOMPARE(loaded->GetDuration(), QStringLiteral("45.30"));
         QCOMPARE(loaded->GetDistance(), QStringLiteral("12.34"));
         QCOMPARE(loaded->GetSpeed(), QStringLiteral("16.27"));

@@ -31,6 +31,7 @@
 #include "ui/EntryPage.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCollator>
 #include <QComboBox>
 #include <QLabel>
@@ -1174,6 +1175,102 @@ private slots:
         QVERIFY(f.Controller().ChooseCourseEnabled());
         f.ShowResult();
         QVERIFY(!f.Controller().ChooseCourseEnabled());
+    }
+
+    // A comment pasted in keeps every character: the session comment takes
+    // any length, a type's comment what its column holds (1000). A longer
+    // type's comment is refused with the focus on it and stays as pasted.
+    void longCommentsAreKeptOrRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("run, session comment") << "Löpning" << "mo*Comment" << 2000 << false;
+        QTest::newRow("run, own comment as long as its column") << "Löpning" << "mo*TDTComment" << 1000 << false;
+        QTest::newRow("run, own comment too long") << "Löpning" << "mo*TDTComment" << 2000 << true;
+        QTest::newRow("golf, own comment too long") << "Golf" << "mo*GolfComment" << 1001 << true;
+        QTest::newRow("spinning, own comment") << "Spinning" << "mo*TComment" << 600 << false;
+    }
+
+    void longCommentsAreKeptOrRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, memo);
+        QFETCH(int, length);
+        QFETCH(bool, refused);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        fillCommon(f, name);
+        fillClassPanel(f, name);
+        QString text;
+        for (int i = 0; text.size() < length; ++i)
+            text += QStringLiteral("Rad %1 å ä ö. ").arg(i);
+        // Blanks at the ends are not kept by the diary; this text has none.
+        text.truncate(length - 1);
+        text += QLatin1Char('.');
+        auto *field = f.Child<QPlainTextEdit>(QString(memo).replace(QLatin1Char('*'), QStringLiteral("New")));
+        QVERIFY(field);
+        field->clear();
+        field->setFocus();
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(field->toPlainText().size(), length);
+
+        const bool saved = f.Controller().SaveNewActivity();
+        QCOMPARE(saved, !refused);
+        QCOMPARE(field->toPlainText(), text);
+        if (refused) {
+            QCOMPARE(f.messages,
+                     QStringList{QStringLiteral("Aktiviteten sparades inte: Aktivitetskommentaren har %1 tecken, men "
+                                                "högst 1000 får plats. Korta texten och spara igen.")
+                                     .arg(length)});
+            QCOMPARE(f.FocusName(), field->objectName());
+            QCOMPARE(f.Sessions(), 0);
+            return;
+        }
+        QCOMPARE(f.messages, QStringList());
+        const int key = f.Rows().CurrentKey();
+        f.Research(key);
+        f.Controller().ShowSelectedActivity();
+        QCOMPARE(f.Child<QPlainTextEdit>(QString(memo).replace(QLatin1Char('*'), QStringLiteral("Edit")))->toPlainText(),
+                 text);
+    }
+
+    // Both comment fields of a page, the session's and the type's own, are
+    // captioned each in its own words.
+    void theTwoCommentsHaveCaptionsOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("memo");
+        QTest::newRow("run") << "Löpning" << "moNewTDTComment";
+        QTest::newRow("golf") << "Golf" << "moNewGolfComment";
+        QTest::newRow("workout") << "Styrketräning" << "moNewWorkComment";
+        QTest::newRow("game") << "Innebandy" << "moNewGameComment";
+        QTest::newRow("time") << "Spinning" << "moNewTComment";
+        QTest::newRow("distance") << "Vandring" << "moNewDistComment";
+        QTest::newRow("other") << "Övrig" << "moNewOtherComment";
+        QTest::newRow("measure") << "Konditionsmätning" << "moNewMeasureComment";
+    }
+
+    void theTwoCommentsHaveCaptionsOfTheirOwn()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, memo);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        f.Common(name);
+        const auto captionOf = [&f](const QString &memoName) {
+            auto *field = f.Child<QPlainTextEdit>(memoName);
+            const QList<QLabel *> labels = f.NewPage().findChildren<QLabel *>();
+            for (QLabel *label : labels) {
+                if (label->buddy() == field && label->isVisibleTo(&f.NewPage()))
+                    return label->text();
+            }
+            return QString();
+        };
+        QCOMPARE(captionOf(QStringLiteral("moNewComment")), QStringLiteral("Allmän k&ommentar"));
+        QCOMPARE(captionOf(memo), QStringLiteral("Aktivitetsko&mmentar"));
     }
 
     void failedNewSaveKeepsThePage()

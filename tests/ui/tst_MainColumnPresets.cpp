@@ -159,12 +159,12 @@ private slots:
         w.Search();
         auto *combo = w.Child<QComboBox>("cmbbxColumnPreset");
         QCOMPARE(items(combo), QStringList{"< Grundinställning >"});
-        const QStringList defaultTitles{"Datum", "Aktivitet", "Plats", "Vikt", "Kommentar", ""};
+        const QStringList defaultTitles{"Datum", "Aktivitet", "Plats", "Vikt", "Allmän kommentar", ""};
         QCOMPARE(w.Titles(), defaultTitles);
         // Sorted by date (the search), place, then comment: the keys name
         // columns of this layout only.
         w.ClickTitle(QStringLiteral("Plats"));
-        w.ClickTitle(QStringLiteral("Kommentar"));
+        w.ClickTitle(QStringLiteral("Allmän kommentar"));
         QCOMPARE(w.Grid().LastSort().Cols, (std::array<int, 3>{4, 2, 0}));
         const QList<int> order = w.Keys();
         QCOMPARE(order.size(), 4);

@@ -833,7 +833,7 @@ private slots:
         for (int col = 0; col < w.Grid().ColCount(); ++col)
             titles.append(w.Grid().Cells(col, 0));
         QCOMPARE(titles, (QStringList{QStringLiteral("Datum"), QStringLiteral("Aktivitet"), QStringLiteral("Plats"),
-                                      QStringLiteral("Vikt\r (kg)"), QStringLiteral("Kommentar"), QString()}));
+                                      QStringLiteral("Vikt\r (kg)"), QStringLiteral("Allmän kommentar"), QString()}));
         // The hidden grid has every catalogue column of the same rows.
         w.Search();
         TComplexGrid *all = w.Window().AllColumnsGrid();
@@ -967,7 +967,7 @@ private slots:
         QVERIFY2(waiting() > entries / 2, qPrintable(QString::number(waiting())));
 
         // A click on the comment title sorts by the comments, read for it.
-        QCOMPARE(w.Grid().Cells(commentColumn, 0), QStringLiteral("Kommentar"));
+        QCOMPARE(w.Grid().Cells(commentColumn, 0), QStringLiteral("Allmän kommentar"));
         QHeaderView *header = w.Grid().horizontalHeader();
         const int section = commentColumn - w.Grid().FixedCols();
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier,
