@@ -9,6 +9,10 @@
 //   bench_diary [--sizes 1000,10000,20000] [--ops open,search] [--runs 3]
 //               [--years 20] [--list]
 //
+// Built as bench_windows, the same program opens every window of the main
+// window's menus instead (the operations named win-...), each on the full
+// list, and times it until it is painted with its content.
+//
 // The cache folder is $TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench.
 //
 // To measure another operation, add a row to operations() below: a name for
@@ -42,7 +46,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,6 +148,9 @@ struct TBenchOperation
     std::function<QString(TBenchSession &)> Check;
     // Runs on diaries that end today rather than on the fixed last day.
     bool EndsToday = false;
+    // One of the windows opened from the main window: measured by
+    // bench_windows, left out of bench_diary's default set.
+    bool Window = false;
 };
 
 QString expectCount(const char *what, qsizetype found, int expected)
@@ -385,9 +395,156 @@ QString checkApplied(TBenchSession &session, int id)
     return expectCount("rows listed", grid->RowCount() - grid->FixedRows(), session.Entries());
 }
 
+// ---------------------------------------------------------------------------
+// The windows opened from the main window's menus, on the full list. A run
+// is what the user waits for after the menu item: the window shown, its
+// content loaded (while the busy cursor or a progress bar in the window
+// says it is working) and painted whole. A modal window is painted and
+// closed as soon as it is up; any other modal window (a message) counts as
+// the run's failure.
+
+struct TWindowProbe
+{
+    QPointer<QWidget> Window;
+    QString Title;
+    // Modal windows of the operation are painted and closed by the closer.
+    bool ExpectModal = false;
+};
+
+TWindowProbe &windowProbe()
+{
+    static TWindowProbe probe;
+    return probe;
+}
+
+// True while the window says it is still at work.
+bool windowBusy(QWidget *window)
+{
+    if (QGuiApplication::overrideCursor())
+        return true;
+    for (const QProgressBar *bar : window->findChildren<QProgressBar *>()) {
+        if (bar->isVisible() && bar->value() > bar->minimum() && bar->value() < bar->maximum())
+            return true;
+    }
+    return false;
+}
+
+// Lets the window finish what it does after it is shown, then paints it.
+void settleAndPaint(QWidget *window)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    } while (window && windowBusy(window) && timer.elapsed() < 120000);
+    if (window)
+        window->grab();
+}
+
+QList<QWidget *> visibleWindows()
+{
+    QList<QWidget *> windows;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isWindow())
+            windows.append(widget);
+    }
+    return windows;
+}
+
+void closeOtherWindows(TBenchSession &session)
+{
+    for (QWidget *window : visibleWindows()) {
+        if (window != &session.MainWindow())
+            window->close();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void prepareWindow(TBenchSession &session)
+{
+    listAll(session);
+    closeOtherWindows(session);
+    QApplication::setActiveWindow(&session.MainWindow());
+    windowProbe() = TWindowProbe();
+}
+
+void openWindow(TBenchSession &session, const char *item)
+{
+    const QList<QWidget *> before = visibleWindows();
+    auto *action = session.MainWindow().findChild<QAction *>(QLatin1String(item));
+    if (!action)
+        throw EException(QStringLiteral("no menu item %1").arg(QLatin1String(item)));
+    windowProbe().ExpectModal = true;
+    action->trigger();
+    windowProbe().ExpectModal = false;
+    if (windowProbe().Window)
+        return;
+    for (QWidget *window : visibleWindows()) {
+        if (!before.contains(window)) {
+            settleAndPaint(window);
+            windowProbe().Window = window;
+            windowProbe().Title = window->windowTitle();
+            return;
+        }
+    }
+}
+
+// The window opened is the one the menu item names (its caption begins
+// the window's title).
+QString checkWindow(TBenchSession &session, const char *caption)
+{
+    Q_UNUSED(session)
+    if (!windowProbe().Window)
+        return QStringLiteral("no window opened");
+    const QString expected = QString::fromUtf8(caption);
+    if (!windowProbe().Title.contains(expected, Qt::CaseInsensitive))
+        return QStringLiteral("the window opened is \"%1\", not %2").arg(windowProbe().Title, expected);
+    return QString();
+}
+
+struct TWindowItem
+{
+    const char *Name;
+    const char *Caption;
+    const char *Item;
+};
+
+const TWindowItem windowItems[] = {
+    {"win-records", "Personbästa", "mnuiRecord"},
+    {"win-summary", "Summering", "mnuiSummary"},
+    {"win-frequency", "Aktivitetsfrekvens", "mnuiFrequency"},
+    {"win-report", "Rapport", "mnuiReport"},
+    {"win-calendar", "Kalender", "mnuiCalendar"},
+    {"win-columns", "Kolumninställningar", "mnuiColumnPresets"},
+    {"win-exercises", "Styrketräningsprogram", "mnuiExercises"},
+    {"win-replay", "Uppspelning", "mnuiReplay"},
+    {"win-goals", "Målsättningar", "mnuiObjectives"},
+    {"win-pulse", "Pulsintervall", "mnuiPulse"},
+    {"win-courses", "Banbeskrivningar", "mnuiCoursesEdit"},
+    {"win-current", "Aktuell banbeskrivning", "mnuiCurrentCourse"},
+    {"win-settings", "Inställningar", "mnuiSettings"},
+    {"win-export", "Exportera aktiviteter", "mnuiExport"},
+    {"win-sort", "Sortera", "mnuiSort"},
+    {"win-users", "Byt användare", "mnuiDb"},
+};
+
+void addWindowOperations(std::vector<TBenchOperation> &list)
+{
+    for (const TWindowItem &item : windowItems) {
+        TBenchOperation operation{item.Name, item.Caption, prepareWindow,
+                                  [item](TBenchSession &session) { openWindow(session, item.Item); },
+                                  [item](TBenchSession &session) { return checkWindow(session, item.Caption); }};
+        operation.Window = true;
+        list.push_back(operation);
+    }
+}
+
 const std::vector<TBenchOperation> &operations()
 {
-    static const std::vector<TBenchOperation> list = {
+    static const std::vector<TBenchOperation> list = [] {
+        std::vector<TBenchOperation> all = {
         {"open", "open the diary (start-up stage C)",
          [](TBenchSession &session) { session.Close(); },
          [](TBenchSession &session) { session.Open(); },
@@ -558,7 +715,10 @@ const std::vector<TBenchOperation> &operations()
              session.MainWindow().ApplyColumnSetting(columnSetting(session, QStringLiteral("Alla"), everyColumn()));
          },
          [](TBenchSession &session) { return checkApplied(session, columnSetting(session, QStringLiteral("Alla"), everyColumn())); }},
-    };
+        };
+        addWindowOperations(all);
+        return all;
+    }();
     return list;
 }
 
@@ -612,6 +772,19 @@ protected:
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
+            if (widget->isWindow() && widget->isModal() && windowProbe().ExpectModal && !windowProbe().Window
+                && !qobject_cast<QMessageBox *>(widget)) {
+                windowProbe().Window = widget;
+                windowProbe().Title = widget->windowTitle();
+                QTimer::singleShot(0, widget, [widget] {
+                    settleAndPaint(widget);
+                    if (auto *dialog = qobject_cast<QDialog *>(widget))
+                        dialog->done(0);
+                    else
+                        widget->close();
+                });
+                return false;
+            }
             if (widget->isWindow() && widget->isModal()) {
                 QStringList texts;
                 for (const QLabel *label : widget->findChildren<QLabel *>())
@@ -755,6 +928,12 @@ QList<int> parseSizes(const QString &text)
 }
 }
 
+#ifdef TERNVALL_BENCH_WINDOWS
+constexpr bool windowsProgram = true;
+#else
+constexpr bool windowsProgram = false;
+#endif
+
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -803,8 +982,11 @@ int main(int argc, char *argv[])
             chosen.push_back(operation);
         }
     } else {
-        for (const TBenchOperation &operation : operations())
-            chosen.push_back(&operation);
+        // bench_windows opens the windows, bench_diary does the rest.
+        for (const TBenchOperation &operation : operations()) {
+            if (operation.Window == windowsProgram)
+                chosen.push_back(&operation);
+        }
     }
 
     try {
