@@ -264,6 +264,9 @@ void TfrmMain::BuildSearchPage()
     m_numedtSearchTDTime1 = numericEdit("numedtSearchTDTime1", m_tshTimeDistance, QStringLiteral("0"), QStringLiteral("999"), 2, true);
     m_numedtSearchTDTime2 = numericEdit("numedtSearchTDTime2", m_tshTimeDistance, QStringLiteral("0"), QStringLiteral("999"), 2, false);
     addRange(td, 1, QStringLiteral("T&id (min)"), m_numedtSearchTDTime1, m_numedtSearchTDTime2);
+    // The times are typed as on the entry pages: 41.30, 41:30 or 1:05:30.
+    for (TNumericalEdit *time : {m_numedtSearchTTime1, m_numedtSearchTTime2, m_numedtSearchTDTime1, m_numedtSearchTDTime2})
+        time->SetDuration(true);
     m_cmbbxSearchCourse = new QComboBox(m_tshTimeDistance);
     m_cmbbxSearchCourse->setObjectName(QStringLiteral("cmbbxSearchCourse"));
     m_cmbbxSearchCourse->setEditable(false);
@@ -541,10 +544,12 @@ void TfrmMain::ReadSearchParams(TSearchParams &params)
     params.DateTo = m_wwdtpSearchDate2->Text();
     params.Place = m_edtSearchLocation->text();
     params.Comment = m_edtSearchComment->text();
-    params.TimeFrom = m_numedtSearchTTime1->Value();
-    params.TimeTo = m_numedtSearchTTime2->Value();
-    params.TDTimeFrom = m_numedtSearchTDTime1->Value();
-    params.TDTimeTo = m_numedtSearchTDTime2->Value();
+    // The times as minutes.seconds (or the search key typed); RunSearch
+    // refused a time that cannot be read.
+    params.TimeFrom = m_numedtSearchTTime1->TypedNumber();
+    params.TimeTo = m_numedtSearchTTime2->TypedNumber();
+    params.TDTimeFrom = m_numedtSearchTDTime1->TypedNumber();
+    params.TDTimeTo = m_numedtSearchTDTime2->TypedNumber();
     params.TDDistFrom = m_numedtSearchTDDist1->Value();
     params.TDDistTo = m_numedtSearchTDDist2->Value();
     params.DistFrom = m_numedtSearchDDist1->Value();
@@ -712,6 +717,20 @@ void TfrmMain::RunSearch()
     // A date typed that is no date is refused, never searched as no date.
     m_wwdtpSearchDate1->Check();
     m_wwdtpSearchDate2->Check();
+    // Nor is a time that cannot be read searched as none, or as another.
+    for (TNumericalEdit *time : {m_numedtSearchTTime1, m_numedtSearchTTime2, m_numedtSearchTDTime1, m_numedtSearchTDTime2}) {
+        const QString refusal = time->Refusal();
+        if (refusal.isEmpty())
+            continue;
+        ShowPage(m_tshSearch);
+        if (m_pnlAdvancedSearch->isHidden())
+            btnAdvancedSearchClick();
+        m_pgctrlSearch->setCurrentWidget(time->parentWidget());
+        ShowMessageBox(refusal, TMessageKind::Error, TMessageButton::OK);
+        time->setFocus(Qt::OtherFocusReason);
+        time->selectAll();
+        throw EAbort();
+    }
     SetStatus(QStringLiteral("Söker..."));
     std::optional<TBusyPeriod> busy;
     busy.emplace(m_cursor, BusyId);

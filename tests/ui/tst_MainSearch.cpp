@@ -733,6 +733,54 @@ private slots:
 
     // A search date that is no date is refused before anything is searched,
     // and stays as typed with the focus on it.
+    // The times of the search page are typed as on the entry pages: with a
+    // colon, or with the hours in front, they find what minutes.seconds
+    // find; a time that cannot be read is refused with the reason and the
+    // focus on it, and nothing is searched.
+    void searchTimesTypedWithColons_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("from, mm:ss") << "numedtSearchTDTime1" << "40:00" << QList<int>{3, 4, 1} << "";
+        QTest::newRow("from, h:mm:ss") << "numedtSearchTDTime1" << "0:40:00" << QList<int>{3, 4, 1} << "";
+        QTest::newRow("from, minutes.seconds") << "numedtSearchTDTime1" << "40.00" << QList<int>{3, 4, 1} << "";
+        QTest::newRow("to, mm:ss") << "numedtSearchTDTime2" << "30:00" << QList<int>{5, 2, 4} << "";
+        QTest::newRow("to, 70 seconds") << "numedtSearchTDTime2" << "30:70" << QList<int>{}
+                                        << "Tiden 30:70 har 70 sekunder. Sekunderna går från 00 till 59 (41.30 och 41:30 "
+                                           "är 41 minuter 30 sekunder).";
+        QTest::newRow("from, past the maximum") << "numedtSearchTDTime1" << "4000" << QList<int>{}
+                                                << "Tiden 4000 är för lång. Den längsta tillåtna är 999 minuter.";
+        QTest::newRow("time page, 70 seconds") << "numedtSearchTTime1" << "59.70" << QList<int>{}
+                                               << "Tiden 59.70 har 70 sekunder. Sekunderna går från 00 till 59 (41.30 "
+                                                  "och 41:30 är 41 minuter 30 sekunder).";
+    }
+
+    void searchTimesTypedWithColons()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, message);
+        TSearchWindow w;
+        QVERIFY(w.Ready());
+        w.Child<QTabWidget>("pgctrlMain")->setCurrentWidget(w.Child<QWidget>("tshSearch"));
+        auto *time = w.Child<TNumericalEdit>(qPrintable(field));
+        time->SetValue(typed);
+        w.Search();
+        QCOMPARE(w.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(time->text(), typed);
+        if (message.isEmpty()) {
+            QCOMPARE(w.Keys(), keys);
+            return;
+        }
+        QCOMPARE(w.App().GetLoadedCount(), 0);
+        QCOMPARE(w.CurrentPage(), w.Child<QWidget>("tshSearch"));
+        QVERIFY(time->isVisible());
+        QCOMPARE(w.Window().focusWidget(), time);
+    }
+
     void aSearchDateThatIsNoDateIsRefused()
     {
         TSearchWindow w;
