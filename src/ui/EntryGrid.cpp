@@ -2,15 +2,15 @@
 
 #include "foundation/ErrorGuard.h"
 #include "foundation/Exceptions.h"
-#include "foundation/PGEdit.h"
-
 #include "foundation/MessageBox.h"
+#include "foundation/PGEdit.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
 
@@ -316,9 +316,28 @@ void TEntryGrid::EditorOpened(QWidget *editor, const QModelIndex &index)
 
 bool TEntryGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_editor && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+    if (watched != m_editor)
+        return QTableWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
         Guard([this] { Paste(QGuiApplication::clipboard()->text()); });
+        return true;
+    }
+    // The editor's own menu, with its paste going the grid's way too.
+    auto *custom = qobject_cast<TPGCustomEdit *>(m_editor.data());
+    if (custom && event->type() == QEvent::ContextMenu) {
+        Guard([this, custom, event] {
+            QMenu *menu = custom->CreateContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            const QList<QAction *> actions = menu->actions();
+            for (QAction *action : actions) {
+                if (action->objectName() != QLatin1String("edit-paste"))
+                    continue;
+                disconnect(action, &QAction::triggered, custom, nullptr);
+                connect(action, &QAction::triggered, this,
+                        [this] { Guard([this] { Paste(QGuiApplication::clipboard()->text()); }); });
+            }
+            menu->popup(static_cast<QContextMenuEvent *>(event)->globalPos());
+        });
         return true;
     }
     return QTableWidget::eventFilter(watched, event);

@@ -63,7 +63,8 @@ public:
     // Opens the editor of the current cell (F2 of the menu).
     void EditCurrentCell();
     // Pastes `text` into the current cell through the cell's editor: into
-    // the open editor at its cursor, else as the cell's new text. The
+    // the open editor at its cursor, else as the cell's new text. Ctrl+V,
+    // Shift+Insert and the menu of an open editor paste this way as well. The
     // result must be what the cell's rule takes, as it stands (blanks around
     // it aside); otherwise a Swedish error box says why and nothing changes.
     // A cell that takes nothing is left alone. Returns whether it pasted.

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QToolButton>
 
@@ -209,6 +210,10 @@ private slots:
                                            << QString();
         QTest::newRow("reps, editor open: two x") << 1 << QStringLiteral("3x") << QStringLiteral("10 x8")
                                                   << QStringLiteral("3x") << noReps.arg("3x10 x8");
+        QTest::newRow("reps, editor's menu") << -1 << QStringLiteral("4x") << QStringLiteral("12") << QStringLiteral("4x12")
+                                             << QString();
+        QTest::newRow("reps, editor's menu: a word") << -1 << QStringLiteral("4x") << QStringLiteral("tolv")
+                                                     << QStringLiteral("4x") << noReps.arg("4xtolv");
         QTest::newRow("load: a word") << 2 << QString() << QStringLiteral("abc") << QString()
                                       << QStringLiteral("Värdet abc är inget tal.");
         QTest::newRow("load: too heavy") << 2 << QString() << QStringLiteral("1200") << QString()
@@ -218,7 +223,11 @@ private slots:
 
     void pasteIntoAGridCellPassesItsRule()
     {
+        // A negative column: the repetitions, pasted by the open editor's
+        // own menu rather than Ctrl+V.
         QFETCH(int, col);
+        const bool editorMenu = col < 0;
+        col = qAbs(col);
         QFETCH(QString, typed);
         QFETCH(QString, clipboard);
         QFETCH(QString, cell);
@@ -245,7 +254,23 @@ private slots:
             QPointer<QLineEdit> editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
             QVERIFY(editor && grid->isAncestorOf(editor));
             QTest::keyClicks(editor, typed);
-            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            if (editorMenu) {
+                QContextMenuEvent event(QContextMenuEvent::Keyboard, editor->rect().center(),
+                                        editor->mapToGlobal(editor->rect().center()));
+                QApplication::sendEvent(editor, &event);
+                QMenu *menu = nullptr;
+                QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+                auto *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+                if (!paste) {
+                    for (QAction *action : menu->actions())
+                        paste = action->objectName() == QLatin1String("edit-paste") ? action : paste;
+                }
+                QVERIFY(paste);
+                menu->close();
+                paste->trigger();
+            } else {
+                QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            }
             if (message.isEmpty()) {
                 QCOMPARE(editor->text(), cell);
                 QCOMPARE(grid->Cells(col, 1), QString());
