@@ -507,17 +507,19 @@ QString checkWindow(TBenchSession &session, const char *caption)
 struct TWindowItem
 {
     const char *Name;
+    // The menu item's caption; the window's own title where it has another.
     const char *Caption;
     const char *Item;
+    const char *Title = nullptr;
 };
 
 const TWindowItem windowItems[] = {
     {"win-records", "Personbästa", "mnuiRecord"},
     {"win-summary", "Summering", "mnuiSummary"},
-    {"win-frequency", "Aktivitetsfrekvens", "mnuiFrequency"},
+    {"win-frequency", "Aktivitetsfrekvens", "mnuiFrequency", "Frekvens"},
     {"win-report", "Rapport", "mnuiReport"},
     {"win-calendar", "Kalender", "mnuiCalendar"},
-    {"win-columns", "Kolumninställningar", "mnuiColumnPresets"},
+    {"win-columns", "Kolumninställningar", "mnuiColumnPresets", "Visa kolumner"},
     {"win-exercises", "Styrketräningsprogram", "mnuiExercises"},
     {"win-replay", "Uppspelning", "mnuiReplay"},
     {"win-goals", "Målsättningar", "mnuiObjectives"},
@@ -527,7 +529,7 @@ const TWindowItem windowItems[] = {
     {"win-settings", "Inställningar", "mnuiSettings"},
     {"win-export", "Exportera aktiviteter", "mnuiExport"},
     {"win-sort", "Sortera", "mnuiSort"},
-    {"win-users", "Byt användare", "mnuiDb"},
+    {"win-users", "Byt användare", "mnuiDb", "Välj användare"},
 };
 
 void addWindowOperations(std::vector<TBenchOperation> &list)
@@ -535,7 +537,7 @@ void addWindowOperations(std::vector<TBenchOperation> &list)
     for (const TWindowItem &item : windowItems) {
         TBenchOperation operation{item.Name, item.Caption, prepareWindow,
                                   [item](TBenchSession &session) { openWindow(session, item.Item); },
-                                  [item](TBenchSession &session) { return checkWindow(session, item.Caption); }};
+                                  [item](TBenchSession &session) { return checkWindow(session, item.Title ? item.Title : item.Caption); }};
         operation.Window = true;
         list.push_back(operation);
     }
