@@ -94,9 +94,23 @@ QString describe(const TBackupItem &item)
 }
 }
 
+namespace
+{
+int run(QCoreApplication &app);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    const int code = run(app);
+    BackupEngine::EndEngine();
+    return code;
+}
+
+namespace
+{
+int run(QCoreApplication &app)
+{
     QCoreApplication::setApplicationName(QStringLiteral("ternvall-backup"));
 
     QCommandLineParser parser;
@@ -232,4 +246,5 @@ int main(int argc, char *argv[])
         complain(e.Message());
         return 1;
     }
+}
 }

@@ -24,9 +24,14 @@ QString statusText(const ISC_STATUS *status)
     char buffer[1024];
     const ISC_STATUS *vector = status;
     while (fb_interpret(buffer, sizeof buffer, &vector)) {
+        const QString line = QString::fromLocal8Bit(buffer);
+        // The engine's question to a terminal that this program has not
+        // ("Press return to reopen ...") is no part of its answer.
+        if (line.contains(QStringLiteral("Press return"), Qt::CaseInsensitive))
+            continue;
         if (!text.isEmpty())
             text += QStringLiteral(" - ");
-        text += QString::fromLocal8Bit(buffer);
+        text += line;
     }
     return text;
 }
@@ -303,6 +308,13 @@ TDiaryDigest Digest(const QString &database, const QString &user, const QString 
         throw EBackupError(QStringLiteral("Databasen %1 kunde inte läsas: %2").arg(database, db.lastError().text()));
     connection.Close();
     return digest;
+}
+
+void EndEngine()
+{
+    // The engine's own threads are ended before the process exits, so that
+    // nothing of it runs while the process takes its libraries down.
+    fb_shutdown(0, fb_shutrsn_app_stopped);
 }
 
 QString FileHash(const QString &path)

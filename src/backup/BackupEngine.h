@@ -67,6 +67,9 @@ void Restore(const QString &backupFile, const QString &database, const QString &
 TDiaryDigest Digest(const QString &database, const QString &user, const QString &password,
                     const std::function<void(const QString &table)> &onTable = {},
                     QList<qint64> *sessionNumbers = nullptr);
+// Ends the work of the engine in this process (its threads, its
+// attachments): called once by a program about to exit.
+void EndEngine();
 // The SHA-256 of a file, in hex; empty when it cannot be read.
 QString FileHash(const QString &path);
 }

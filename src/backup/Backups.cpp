@@ -768,7 +768,9 @@ void TBackups::Verify(const TBackupItem &item)
         CheckRestoredFile(item, verifyPath, 0, 100);
     } catch (const EBackupError &e) {
         QFile::remove(verifyPath);
-        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad: %2").arg(item.path, e.Message()));
+        throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad: den gick inte att återställa och kontrollera. "
+                                          "Databasmotorns besked: %2")
+                               .arg(item.path, e.Message()));
     } catch (...) {
         QFile::remove(verifyPath);
         throw;
@@ -802,7 +804,13 @@ QString TBackups::Restore(const TBackupItem &item)
     const QString restoring = diaryFolder + QLatin1Char('.') + diary.fileName() + QStringLiteral(".restoring");
     QFile::remove(restoring);
     try {
-        CheckRestoredFile(item, restoring, 5, 95);
+        try {
+            CheckRestoredFile(item, restoring, 5, 95);
+        } catch (const EBackupError &e) {
+            throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte återställas: den gick inte att återställa "
+                                              "och kontrollera. Databasmotorns besked: %2")
+                                   .arg(item.path, e.Message()));
+        }
         if (!ownId.isEmpty() && item.diaryId != ownId)
             DiaryIdentity::SetFile(restoring, m_user, m_password, ownId);
         if (!syncFile(restoring))

@@ -89,12 +89,15 @@ private slots:
     void killedRestore();
     void diskFullDuringBackup();
     void restoreRefusedWhileDiaryIsOpen();
+    void damagedBackupFromTheTool_data();
+    void damagedBackupFromTheTool();
 
 private:
     QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
     // Runs the tool; kills it after `killAfter` ms unless negative. The exit
     // code, or -1 when it was killed.
-    int Run(const QStringList &args, int killAfter, qint64 fileLimit = 0);
+    // What it wrote goes to `out` and `err` when given.
+    int Run(const QStringList &args, int killAfter, qint64 fileLimit = 0, QString *out = nullptr, QString *err = nullptr);
     // Every backup listed as verified is the file that was verified.
     void CheckListed();
 
@@ -106,7 +109,7 @@ private:
     int m_restoreMs = 0;
 };
 
-int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit)
+int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit, QString *out, QString *err)
 {
     QProcess process;
     process.setProgram(QStringLiteral(TERNVALL_BACKUP_TOOL));
@@ -147,8 +150,13 @@ int TestBackupKill::Run(const QStringList &args, int killAfter, qint64 fileLimit
         qWarning() << "ternvall-backup" << args << "did not end within a minute";
         return -3;
     }
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    if (out)
+        *out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (err)
+        *err = errors;
     if (process.exitCode() != 0)
-        qInfo().noquote() << process.readAllStandardError();
+        qInfo().noquote() << errors;
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
@@ -294,6 +302,71 @@ void TestBackupKill::restoreRefusedWhileDiaryIsOpen()
     QCOMPARE(int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size()), setAside);
     // Once it is closed, the restore goes ahead.
     QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1), 0);
+}
+
+// A backup damaged after it was made, given to the tool by name: the list
+// calls it damaged, a check and a restore refuse it in Swedish with that
+// word, the tool ends without a crash, and the diary is unchanged.
+void TestBackupKill::damagedBackupFromTheTool_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("listedDamaged");
+    QTest::newRow("emptied") << QStringLiteral("empty") << true;
+    QTest::newRow("cut short") << QStringLiteral("truncate") << true;
+    QTest::newRow("changed and recorded anew") << QStringLiteral("rerecord") << false;
+}
+
+void TestBackupKill::damagedBackupFromTheTool()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, listedDamaged);
+    QCOMPARE(Run({QStringLiteral("backup")}, -1), 0);
+    const TBackupItem made = TBackups(Diary(), 1).List().first();
+    QVERIFY(made.verified);
+    {
+        QFile file(made.path);
+        if (damage == QLatin1String("empty")) {
+            QVERIFY(file.resize(0));
+        } else if (damage == QLatin1String("truncate")) {
+            QVERIFY(file.resize(file.size() * 2 / 3));
+        } else {
+            // Bytes of the data changed, and the description made to match
+            // the changed file: only the trial restore finds it.
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(file.size() * 2 / 3));
+            QVERIFY(file.write(QByteArray(512, '\xff')) == 512);
+            file.close();
+            QFile info(made.path.chopped(4) + QStringLiteral(".json"));
+            QVERIFY(info.open(QIODevice::ReadOnly));
+            QByteArray json = info.readAll();
+            info.close();
+            json.replace(made.fileHash.toLatin1(), BackupEngine::FileHash(made.path).toLatin1());
+            QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            info.write(json);
+        }
+    }
+    const QStringList before = dump(Diary());
+    QString out;
+    QString err;
+    QCOMPARE(Run({QStringLiteral("list")}, -1, 0, &out), 0);
+    QString line;
+    for (const QString &l : out.split(QLatin1Char('\n'))) {
+        if (l.contains(made.path))
+            line = l;
+    }
+    QVERIFY2(line.contains(QStringLiteral("skadad")) == listedDamaged, qPrintable(line));
+    QCOMPARE(Run({QStringLiteral("verify"), made.path}, -1, 0, nullptr, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("skadad")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("Press")) && !err.contains(QStringLiteral("return")), qPrintable(err));
+    // The engine is ended before the tool is: a refusal never ends in a crash.
+    for (int round = 0; round < 10; ++round) {
+        QCOMPARE(Run({QStringLiteral("restore"), made.path}, -1, 0, nullptr, &err), 1);
+        QVERIFY2(err.contains(QStringLiteral("skadad")), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Press")), qPrintable(err));
+    }
+    QCOMPARE(dump(Diary()), before);
+    QFile::remove(made.path);
+    QFile::remove(made.path.chopped(4) + QStringLiteral(".json"));
 }
 
 QTEST_GUILESS_MAIN(TestBackupKill)
