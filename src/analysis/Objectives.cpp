@@ -597,6 +597,7 @@ void TfrmObjectives::SetAmountLabel()
     if (m_shownType == TGoalType::Weight) {
         m_lblObjectiveAmount->setText(QStringLiteral("&Vikt (kg)"));
         m_numedtObjectiveAmount->SetNumDecimals(1);
+        m_numedtObjectiveAmount->SetDuration(false);
         return;
     }
     // Kilometres with two decimals; minutes with the seconds as two
@@ -611,6 +612,8 @@ void TfrmObjectives::SetAmountLabel()
         throw EUIError(QStringLiteral("Objectives 02"));
     m_lblObjectiveAmount->setText(caption);
     m_numedtObjectiveAmount->SetNumDecimals(option == numberOption ? 0 : 2);
+    // A time is typed as everywhere else: 90.30, 90:30 or 1:30:30.
+    m_numedtObjectiveAmount->SetDuration(option == timeOption);
 }
 
 QString TfrmObjectives::AmountText(const QString &stored) const
@@ -641,17 +644,8 @@ QString TfrmObjectives::AmountFromWindow()
     QString refusal = field->Refusal();
     if (refusal.isEmpty() && field->text().trimmed().isEmpty())
         refusal = QStringLiteral("Skriv målets värde, ett tal från 1 till 9999.");
+    // A time is read, and its seconds checked, by the field itself.
     const QString number = field->TypedNumber();
-    if (refusal.isEmpty() && m_shownType != TGoalType::Weight
-        && AmountTypeFromWindow() == quint8(TGoalAmountType::Time)) {
-        // Minutes and seconds: 90.30 is 90 minutes 30 seconds.
-        const qsizetype point = number.indexOf(u'.');
-        const QString seconds = point < 0 ? QString() : number.mid(point + 1).leftJustified(2, u'0');
-        if (seconds.toInt() > 59)
-            refusal = QStringLiteral("Tiden %1 har %2 sekunder. Skriv tiden som minuter.sekunder, "
-                                     "med sekunder från 00 till 59 (90.30 är 90 minuter 30 sekunder).")
-                          .arg(field->text().trimmed(), seconds);
-    }
     if (!refusal.isEmpty())
         RefuseField(refusal, field);
     return number;

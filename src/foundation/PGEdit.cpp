@@ -610,12 +610,14 @@ QString TNumericalEdit::Refusal() const
         if (duration.isEmpty())
             return refusal;
         const double value = TTulloUtilNumeric::StrToFloat(duration);
+        const auto minutes = [](const QString &limit) {
+            const QString text = limitText(limit);
+            return text + (text == QLatin1String("1") ? QStringLiteral(" minut") : QStringLiteral(" minuter"));
+        };
         if (value > TTulloUtilNumeric::StrToFloat(MaxValue()))
-            return QStringLiteral("Tiden %1 är för lång. Den längsta tillåtna är %2 minuter.")
-                .arg(typed, limitText(MaxValue()));
+            return QStringLiteral("Tiden %1 är för lång. Den längsta tillåtna är %2.").arg(typed, minutes(MaxValue()));
         if (value < TTulloUtilNumeric::StrToFloat(MinValue()))
-            return QStringLiteral("Tiden %1 är för kort. Den kortaste tillåtna är %2 minuter.")
-                .arg(typed, limitText(MinValue()));
+            return QStringLiteral("Tiden %1 är för kort. Den kortaste tillåtna är %2.").arg(typed, minutes(MinValue()));
         return QString();
     }
     const QString minimum = limitText(MinValue());

@@ -326,8 +326,17 @@ private slots:
                                                  "9999 med högst 2 decimaler.";
         QTest::newRow("minutes and seconds") << 0 << quint8(2) << "90.30" << "90.30" << "";
         QTest::newRow("seconds above 59") << 0 << quint8(2) << "90.75" << ""
-                                          << "Tiden 90.75 har 75 sekunder. Skriv tiden som minuter.sekunder, med "
-                                             "sekunder från 00 till 59 (90.30 är 90 minuter 30 sekunder).";
+                                          << "Tiden 90.75 har 75 sekunder. Sekunderna går från 00 till 59 (41.30 och "
+                                             "41:30 är 41 minuter 30 sekunder).";
+        QTest::newRow("minutes:seconds") << 0 << quint8(2) << "90:30" << "90.30" << "";
+        QTest::newRow("hours:minutes:seconds") << 1 << quint8(2) << "1:30:30" << "90.30" << "";
+        QTest::newRow("seconds above 59 after a colon") << 0 << quint8(2) << "90:75" << ""
+                                                        << "Tiden 90:75 har 75 sekunder. Sekunderna går från 00 till 59 "
+                                                           "(41.30 och 41:30 är 41 minuter 30 sekunder).";
+        QTest::newRow("a time above the highest") << 0 << quint8(2) << "170:00:00" << ""
+                                                  << "Tiden 170:00:00 är för lång. Den längsta tillåtna är 9999 minuter.";
+        QTest::newRow("a time below the lowest") << 0 << quint8(2) << "0:30" << ""
+                                                 << "Tiden 0:30 är för kort. Den kortaste tillåtna är 1 minut.";
         QTest::newRow("weight") << 2 << quint8(0) << "72.5" << "72.50" << "";
         QTest::newRow("weight, two decimals") << 2 << quint8(0) << "72.55" << ""
                                               << "Värdet 72.55 har för många decimaler. Skriv ett tal från 1 till "
