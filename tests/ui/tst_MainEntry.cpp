@@ -8,12 +8,14 @@
 #include "support/ModalWatcher.h"
 
 #include "app/CorvaleApp.h"
+#include "app/CorvaleForms.h"
 #include "foundation/CompGrid.h"
 #include "foundation/DatePicker.h"
 #include "foundation/DbClient.h"
 #include "foundation/PGEdit.h"
 #include "foundation/SettingsFiles.h"
 #include "model/ClasshieTypes.h"
+#include "reference/Course.h"
 #include "reference/CurrentCourse.h"
 #include "reference/Exercises.h"
 #include "reference/Pulses.h"
@@ -383,9 +385,10 @@ private slots:
     }
 
     // A course number is given again once its course is removed. Removing
-    // the course unbinds both pages and keeps what they show; a binding that
-    // outlived its course (removed where this window could not hear it) is
-    // refused by the save, which never takes another course's values.
+    // the course in the course window unbinds both pages and keeps what they
+    // show; a binding that outlived its course (removed where this window
+    // could not hear it) is refused by the save, which never takes another
+    // course's values.
     void aRemovedCourseNeverLendsItsNumber_data()
     {
         QTest::addColumn<bool>("notified");
@@ -418,10 +421,27 @@ private slots:
         page->BindCourse(skogen);
         QVERIFY(page->HasCourse());
 
-        if (notified)
-            w.App().RemoveCourse(course);
-        else
+        if (notified) {
+            // "Banbeskrivningar...", all courses, the course's row, "Tag bort", Ja.
+            w.Action("mnuiCoursesEdit")->trigger();
+            auto *courses = qobject_cast<TfrmCourse *>(CorvaleForms().WindowsMenus().RegisteredWindow(QStringLiteral("frmCourse")));
+            QVERIFY(courses);
+            auto *pages = courses->findChild<QTabWidget *>(QStringLiteral("pgctrlCourse"));
+            pages->setCurrentWidget(courses->findChild<QWidget *>(QStringLiteral("tshSearch")));
+            courses->findChild<QAction *>(QStringLiteral("mnuiSearch"))->trigger();
+            TComplexGrid *list = courses->Grid();
+            QCOMPARE(list->RowCount() - list->FixedRows(), 1);
+            list->SetRow(list->FixedRows());
+            w.answers = {QStringLiteral("btnYes")};
+            courses->findChild<QAction *>(QStringLiteral("mnuiRemove"))->trigger();
+            QCOMPARE(w.messages, QStringList{QStringLiteral("Vill du verkligen ta bort banbeskrivningen?")});
+            QCOMPARE(w.App().CourseCount(), 0);
+            courses->close();
+            w.messages.clear();
+            QVERIFY(w.Reactivated());
+        } else {
             w.App().GetCourses().RemoveCourse(course);
+        }
         QCOMPARE(page->HasCourse(), !notified);
         QCOMPARE(edit->HasCourse(), !notified);
         QCOMPARE(w.Child<QComboBox>("cmbbxNewLocation")->currentText(), QStringLiteral("Skogen"));
