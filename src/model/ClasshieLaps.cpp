@@ -42,7 +42,8 @@ bool sameCourse(const QString &place, const QString &distance, const QString &bo
     return qAbs(Num::StrToFloat(distance) - Num::StrToFloat(boundDistance)) < 0.005;
 }
 
-QString courseGoneText(int courseNr, const QString &boundPlace, const QString &boundDistance)
+// `changed`: a course stands under the number, with other values.
+QString courseGoneText(int courseNr, const QString &boundPlace, const QString &boundDistance, bool changed)
 {
     QString course = QStringLiteral("Banbeskrivningen");
     if (!boundPlace.isEmpty())
@@ -51,10 +52,12 @@ QString courseGoneText(int courseNr, const QString &boundPlace, const QString &b
         course += QStringLiteral(" (%1 km)").arg(boundDistance);
     if (boundPlace.isEmpty() && boundDistance.isEmpty())
         course += QStringLiteral(" nummer %1").arg(courseNr);
+    course += changed ? QStringLiteral(" som aktiviteten är kopplad till har ändrats eller tagits bort sedan du "
+                                       "valde den.")
+                      : QStringLiteral(" som aktiviteten är kopplad till finns inte längre.");
     return course
-           + QStringLiteral(" som aktiviteten är kopplad till finns inte längre. Välj en banbeskrivning igen med "
-                            "\"Välj banbeskrivning...\" eller ta bort kopplingen med \"Frikoppla banbeskrivning\", "
-                            "och spara sedan igen.");
+           + QStringLiteral(" Välj en banbeskrivning igen med \"Välj banbeskrivning...\" eller ta bort kopplingen "
+                            "med \"Frikoppla banbeskrivning\", och spara sedan igen.");
 }
 
 // Course numbers start at 1; a new object's "-1" binds it to nothing.
@@ -345,14 +348,14 @@ void TTimeDistanceActivity::PrepareSave()
         TDbQueryCloser closer(query);
         query.Open();
         if (query.Eof())
-            throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance));
+            throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance, false));
         place = Column(QStringLiteral("CoursePlace"), vkText);
         distance = Column(QStringLiteral("CourseDistance"), vkDecimal);
     }
     // The number may have been given to another course since the user chose
     // it; its values must never be taken for the chosen course's.
     if (!sameCourse(place, distance, m_boundPlace, m_boundDistance))
-        throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance));
+        throw ECourseGone(courseGoneText(courseNr, m_boundPlace, m_boundDistance, true));
     query.Clear();
     AddLine(&query, QStringLiteral("select CourseDistance from CourseDescriptionLaps"));
     AddLine(&query, QStringLiteral("where CourseNr = :cnr"));

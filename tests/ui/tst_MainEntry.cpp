@@ -472,11 +472,14 @@ private slots:
         } else {
             QVERIFY(query.Eof());
             QCOMPARE(w.messages.size(), 1);
+            const QString gone = replaced ? QStringLiteral("har ändrats eller tagits bort sedan du valde den.")
+                                          : QStringLiteral("finns inte längre.");
             QCOMPARE(w.messages.first(),
                      QStringLiteral("Kunde inte spara aktiviteten: Banbeskrivningen \"Skogen\" (5.00 km) som "
-                                    "aktiviteten är kopplad till finns inte längre. Välj en banbeskrivning igen med "
+                                    "aktiviteten är kopplad till %1 Välj en banbeskrivning igen med "
                                     "\"Välj banbeskrivning...\" eller ta bort kopplingen med \"Frikoppla "
-                                    "banbeskrivning\", och spara sedan igen."));
+                                    "banbeskrivning\", och spara sedan igen.")
+                         .arg(gone));
             QCOMPARE(w.App().GetLoadedCount(), 1);
             // The page keeps what the user sees, binding and all, until the
             // user decides.
