@@ -419,14 +419,16 @@ TColumnValueType TGraphs::TypeOf(int id) const
     return m_catalogue->GetById(id).ValueType;
 }
 
-void TGraphs::Load(const TGraphTable &table)
+void TGraphs::Load(const TGraphTable &table, const std::function<void(int done, int total)> &progress)
 {
     if (!m_catalogue)
         fault("Graph 03");
     m_raw = table;
     m_interpolated = table;
+    m_interpolatedReady = QList<bool>(table.Ids.size(), true);
     m_rawRow.resize(table.RowCount());
     std::iota(m_rawRow.begin(), m_rawRow.end(), 0);
+    m_days.clear();
     m_xCandidates.clear();
     m_xIds.clear();
     m_yUnits.clear();
@@ -456,6 +458,8 @@ void TGraphs::Load(const TGraphTable &table)
             if (!entry.Unit.isEmpty())
                 m_yUnits.append(entry.Unit);
         }
+        if (progress)
+            progress(c + 1, int(m_raw.Ids.size()));
     }
     // An entry the table does not show has no data either.
     for (const TActivityColumn &entry : m_catalogue->Entries()) {
@@ -497,22 +501,32 @@ void TGraphs::Interpolate()
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&days](int a, int b) { return days[a] < days[b]; });
     m_rawRow = order;
-    QList<qint64> x(rows);
+    m_days.resize(rows);
     for (int r = 0; r < rows; ++r)
-        x[r] = days[order[r]];
-    for (QStringList &column : m_interpolated.Columns) {
+        m_days[r] = days[order[r]];
+    // A type the copy cannot fill in is a fault of the load, not of the
+    // first report that reads the column.
+    for (int c = 0; c < m_interpolated.Ids.size(); ++c)
+        interpolates(TypeOf(m_interpolated.Ids.at(c)));
+    m_interpolatedReady.fill(false);
+}
+
+const QStringList &TGraphs::InterpolatedColumn(int c) const
+{
+    QStringList &cells = m_interpolated.Columns[c];
+    if (m_interpolatedReady.at(c))
+        return cells;
+    const int rows = int(m_rawRow.size());
+    {
         QStringList sorted;
         sorted.reserve(rows);
         for (int r = 0; r < rows; ++r)
-            sorted.append(column.at(order[r]));
-        column = std::move(sorted);
+            sorted.append(cells.at(m_rawRow[r]));
+        cells = std::move(sorted);
     }
-
-    for (int c = 0; c < m_interpolated.Ids.size(); ++c) {
-        const VT type = TypeOf(m_interpolated.Ids.at(c));
-        if (!interpolates(type))
-            continue;
-        QStringList &cells = m_interpolated.Columns[c];
+    const VT type = TypeOf(m_interpolated.Ids.at(c));
+    if (interpolates(type)) {
+        const QList<qint64> &x = m_days;
         int p = -1;
         double yp = 0.0;
         for (int i = 0; i < rows; ++i) {
@@ -530,6 +544,8 @@ void TGraphs::Interpolate()
             yp = yi;
         }
     }
+    m_interpolatedReady[c] = true;
+    return cells;
 }
 
 void TGraphs::XCandidates(QStringList *list) const
@@ -553,20 +569,18 @@ bool TGraphs::HasData(int id) const
 
 QString TGraphs::Cell(bool interpolated, int id, int row) const
 {
-    const TGraphTable &table = interpolated ? m_interpolated : m_raw;
-    const int column = ColumnOf(table, id);
-    if (column < 0 || row < 0 || row >= table.RowCount())
+    const int column = ColumnOf(m_raw, id);
+    if (column < 0 || row < 0 || row >= m_raw.RowCount())
         return QString();
-    return table.Columns.at(column).at(row);
+    return interpolated ? InterpolatedColumn(column).at(row) : m_raw.Columns.at(column).at(row);
 }
 
 void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int xId, int *undrawable) const
 {
     if (!m_catalogue)
         fault("Graph 03");
-    const TGraphTable &table = interpolated ? m_interpolated : m_raw;
     const int xColumn = ColumnOf(m_raw, xId);
-    const int yColumn = ColumnOf(table, yId);
+    const int yColumn = ColumnOf(m_raw, yId);
     if (xColumn < 0 || yColumn < 0)
         fault("Graphs 08");
     const VT xType = TypeOf(xId);
@@ -578,7 +592,7 @@ void TGraphs::FillSeries(QList<QPointF> *series, bool interpolated, int yId, int
     // The X values are always the rows' own: filled in, a distance or a
     // duration would make up sessions that were never held.
     const QStringList &xs = m_raw.Columns.at(xColumn);
-    const QStringList &ys = table.Columns.at(yColumn);
+    const QStringList &ys = interpolated ? InterpolatedColumn(yColumn) : m_raw.Columns.at(yColumn);
     QList<QPointF> points;
     points.reserve(ys.size());
     int left = 0;

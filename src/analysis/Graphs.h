@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The cells of a grid, column by column: column c shows the catalogue entry
@@ -40,8 +41,10 @@ public:
     // Copies the table, sets every catalogue entry's HasData (a column with
     // at least two values), checks every value by its entry's type ("Graphs
     // 05" for one that is not), finds the X candidates and the Y units and
-    // interpolates the copy. "Graph 03" without a catalogue.
-    void Load(const TGraphTable &table);
+    // puts the copy in date order; each column of the copy is filled in
+    // when it is first read. "Graph 03" without a catalogue. `progress`,
+    // when given, is told the columns checked and to check.
+    void Load(const TGraphTable &table, const std::function<void(int done, int total)> &progress = {});
 
     // The captions (without carriage returns) of the plottable columns in
     // column order; "Graph 06" without a list.
@@ -71,14 +74,22 @@ public:
 
 private:
     void Interpolate();
+    // Column c of the interpolated copy, put in date order and filled in
+    // when first asked for.
+    const QStringList &InterpolatedColumn(int c) const;
     int ColumnOf(const TGraphTable &table, int id) const;
     TColumnValueType TypeOf(int id) const;
 
     TActivityColumns *m_catalogue = nullptr;
     TGraphTable m_raw;
-    TGraphTable m_interpolated;
-    // Row r of the interpolated copy is row m_rawRow[r] of the plain one.
+    // A report reads a few of the many columns: the others are never
+    // ordered or filled in.
+    mutable TGraphTable m_interpolated;
+    mutable QList<bool> m_interpolatedReady;
+    // Row r of the interpolated copy is row m_rawRow[r] of the plain one,
+    // dated m_days[r] (a Julian day).
     QList<int> m_rawRow;
+    QList<qint64> m_days;
     QStringList m_xCandidates;
     QList<int> m_xIds;
     QStringList m_yUnits;

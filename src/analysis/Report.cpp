@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -44,6 +45,12 @@ constexpr int printHelpTopic = 48;
 // The first series of a graph with more points than this offers the
 // average of each block of four.
 constexpr int averageFrom = 7;
+// While loading, the window is painted and timers run at least this often.
+constexpr qint64 loadingTurn = 40; // ms
+// Of a loading's bar: the grid copied (the first half is the list's own
+// grid, filled for the window), then the graphs loaded, then drawn.
+constexpr double copiedAt = 0.6;
+constexpr double loadedAt = 0.9;
 
 using VT = TColumnValueType;
 
@@ -61,7 +68,8 @@ TReportChart::TAxisStyle axisStyle(const TActivityColumn &entry, const QString &
 }
 } // namespace
 
-TGraphTable GraphTableOfGrid(const TStringGrid *grid, const QList<TColumnKind> &kinds)
+TGraphTable GraphTableOfGrid(const TStringGrid *grid, const QList<TColumnKind> &kinds,
+                             const std::function<void(int done, int total)> &progress)
 {
     if (!grid)
         throw EGraphs(QStringLiteral("Graphs 01"));
@@ -79,6 +87,8 @@ TGraphTable GraphTableOfGrid(const TStringGrid *grid, const QList<TColumnKind> &
             cells.append(grid->Cells(c, r));
         table.Ids.append(Ordinal(kinds.at(c)));
         table.Columns.append(std::move(cells));
+        if (progress)
+            progress(c + 1, grid->ColCount());
     }
     return table;
 }
@@ -219,6 +229,12 @@ void TfrmReport::BuildWindow()
     m_panel1->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(m_panel0);
     statusBar()->addWidget(m_panel1, 1);
+    m_pgsbrReport = new QProgressBar(this);
+    m_pgsbrReport->setObjectName(QStringLiteral("pgsbrReport"));
+    m_pgsbrReport->setRange(0, 100);
+    m_pgsbrReport->setMaximumWidth(200);
+    m_pgsbrReport->setVisible(false);
+    statusBar()->addPermanentWidget(m_pgsbrReport);
 
     const auto plot = [this] {
         if (!m_filling)
@@ -284,13 +300,53 @@ void TfrmReport::WriteSettings()
 void TfrmReport::LoadGraphData(const TStringGrid *grid, const QList<TColumnKind> &kinds)
 {
     TBusyPeriod busy(CorvaleForms().CursorManagement(), busyId);
-    m_graphs.Load(GraphTableOfGrid(grid, kinds));
+    // A failure ends the loading; the error reaches the user as any other.
+    auto ended = qScopeGuard([this] { EndLoading(); });
+    const double from = std::max(0.0, double(m_pgsbrReport->value()) / 100.0);
+    m_graphs.Load(GraphTableOfGrid(grid, kinds,
+                                   [this, from](int done, int total) {
+                                       LoadProgress(from + (copiedAt - from) * done / total);
+                                   }),
+                  [this](int done, int total) { LoadProgress(copiedAt + (loadedAt - copiedAt) * done / total); });
+    ended.dismiss();
+}
+
+void TfrmReport::BeginLoading()
+{
+    m_loading = true;
+    SetStatus(0, QStringLiteral("Hämtar data..."));
+    m_chrtReport->Clear();
+    m_pgsbrReport->setValue(0);
+    m_pgsbrReport->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_turned.start();
+}
+
+void TfrmReport::LoadProgress(double fraction)
+{
+    if (!m_loading)
+        return;
+    m_pgsbrReport->setValue(std::clamp(int(fraction * 100.0), 0, 100));
+    if (m_turned.isValid() && m_turned.elapsed() < loadingTurn)
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_turned.start();
+}
+
+void TfrmReport::EndLoading()
+{
+    m_loading = false;
+    m_pgsbrReport->setVisible(false);
 }
 
 void TfrmReport::Load()
 {
     SetStatus(0, QStringLiteral("Hämtar data..."));
-    const auto clearStatus = qScopeGuard([this] { SetStatus(0, QString()); });
+    const auto clearStatus = qScopeGuard([this] {
+        EndLoading();
+        SetStatus(0, QString());
+    });
+    LoadProgress(loadedAt);
     TBusyPeriod busy(CorvaleForms().CursorManagement(), busyId);
     m_chrtReport->ResetZoom();
     {
@@ -433,6 +489,7 @@ void TfrmReport::Plot(int xId, const QString &yUnit, const QList<int> &yIds)
         QList<QPointF> points;
         int left = 0;
         m_graphs.FillSeries(&points, m_chkbxInterpolatedValues->isChecked(), entry.Id, xId, &left);
+        LoadProgress(loadedAt + (1.0 - loadedAt) * (n + 1) / yIds.size());
         undrawable += left;
         m_chrtReport->AddSeries(entry.Heading, n < 15 ? SeriesPaletteIndex(n) : -1, points, labels);
     }

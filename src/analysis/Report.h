@@ -4,15 +4,18 @@
 #include "analysis/Reports.h"
 #include "columns/ActivityColumns.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QListWidget;
+class QProgressBar;
 class QTabWidget;
 class TCorvaleApp;
 class TReportChart;
@@ -23,7 +26,9 @@ class TStringGrid;
 // graphs take them: each column named by the catalogue id of its kind.
 // "Graphs 01" without a grid, "Graph 02" for a grid without a title row,
 // "Graphs 09" when the kinds do not match the grid's columns.
-TGraphTable GraphTableOfGrid(const TStringGrid *grid, const QList<TColumnKind> &kinds);
+// `progress`, when given, is told the columns copied and to copy.
+TGraphTable GraphTableOfGrid(const TStringGrid *grid, const QList<TColumnKind> &kinds,
+                             const std::function<void(int done, int total)> &progress = {});
 
 // "Rapport": line graphs of the activities the main window lists, from its
 // hidden grid of every catalogue column. Made by the main window on first
@@ -53,8 +58,20 @@ public:
     // Copies the grid, whose columns show the kinds, into the graphs.
     void LoadGraphData(const TStringGrid *grid, const QList<TColumnKind> &kinds);
     // Fills the X quantities, the units and the report names, selects the
-    // first of each and draws.
+    // first of each and draws; ends a loading begun by BeginLoading.
     void Load();
+
+    // A loading begins: "Hämtar data..." and an empty progress bar in the
+    // status bar, the old graph gone, and the window painted now. What is
+    // loaded until Load has ended reports to LoadProgress.
+    void BeginLoading();
+    // The loading has come this far (0 to 1): the bar shows it and, at most
+    // every 40 ms, the window is painted and timers run; input from the
+    // user waits until the loading has ended. Nothing outside a loading.
+    void LoadProgress(double fraction);
+    bool Loading() const { return m_loading; }
+    // The bar goes; Load and a failed LoadGraphData end a loading themselves.
+    void EndLoading();
 
     // The own page, then the predefined page: each draws only when its page
     // is the active one.
@@ -134,6 +151,10 @@ private:
     TReportChart *m_chrtReport = nullptr;
     QLabel *m_panel0 = nullptr;
     QLabel *m_panel1 = nullptr;
+    QProgressBar *m_pgsbrReport = nullptr;
+    bool m_loading = false;
+    // Since the window last turned the event loop while loading.
+    QElapsedTimer m_turned;
 
     // The X and left-axis entries of the graph drawn last.
     TActivityColumn m_xEntry;

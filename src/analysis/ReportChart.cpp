@@ -53,6 +53,7 @@ void TReportChart::Clear()
     c->zoomReset();
     c->removeAllSeries();
     m_series.clear();
+    m_points.clear();
     m_computed.clear();
     for (QAbstractAxis *axis : c->axes()) {
         c->removeAxis(axis);
@@ -106,9 +107,7 @@ int TReportChart::MostTicks(Qt::Orientation orientation, double low, double high
 
 void TReportChart::FitRanges()
 {
-    QList<QList<QPointF>> points;
-    for (QLineSeries *series : m_series)
-        points.append(series->points());
+    const QList<QList<QPointF>> &points = m_points;
     const auto fit = [this, &points](QCategoryAxis *axis, const TAxisStyle &style, Qt::Orientation orientation) {
         if (!axis)
             return;
@@ -140,9 +139,10 @@ void TReportChart::UpdateTicks()
 
 int TReportChart::AddSeries(const QString &title, int paletteIndex, const QList<QPointF> &points, bool labels)
 {
+    // The points go to the series in Finish, once the axes have their
+    // ranges: every change of an axis lays out every point again.
     auto *series = new QLineSeries;
     series->setName(title);
-    series->replace(points);
     chart()->addSeries(series);
     if (paletteIndex >= 0)
         series->setColor(QColor::fromRgb(QRgb(SeriesPalette[std::size_t(paletteIndex)])));
@@ -153,6 +153,7 @@ int TReportChart::AddSeries(const QString &title, int paletteIndex, const QList<
     if (m_left)
         series->attachAxis(m_left);
     m_series.append(series);
+    m_points.append(points);
     m_computed.append(false);
     m_labels = labels;
     return int(m_series.size()) - 1;
@@ -162,7 +163,6 @@ int TReportChart::AddComputedSeries(const QString &title, const QList<QPointF> &
 {
     auto *series = new QLineSeries;
     series->setName(title);
-    series->replace(points);
     chart()->addSeries(series);
     series->setColor(averageRed);
     QPen pen = series->pen();
@@ -173,6 +173,7 @@ int TReportChart::AddComputedSeries(const QString &title, const QList<QPointF> &
     if (m_left)
         series->attachAxis(m_left);
     m_series.append(series);
+    m_points.append(points);
     m_computed.append(true);
     return int(m_series.size()) - 1;
 }
@@ -180,14 +181,17 @@ int TReportChart::AddComputedSeries(const QString &title, const QList<QPointF> &
 void TReportChart::Finish()
 {
     ApplyMarkers();
-    for (QLineSeries *series : m_series) {
-        if (series->count() > 0)
+    for (int i = 0; i < m_series.size(); ++i) {
+        if (!m_points.at(i).isEmpty())
             continue;
-        series->setVisible(false);
-        for (QLegendMarker *marker : chart()->legend()->markers(series))
+        m_series.at(i)->setVisible(false);
+        for (QLegendMarker *marker : chart()->legend()->markers(m_series.at(i)))
             marker->setVisible(false);
     }
     FitRanges();
+    for (int i = 0; i < m_series.size(); ++i)
+        if (!m_points.at(i).isEmpty())
+            m_series.at(i)->replace(m_points.at(i));
     viewport()->update();
 }
 
@@ -213,7 +217,7 @@ int TReportChart::PlottedPoints() const
     int points = 0;
     for (int i = 0; i < m_series.size(); ++i)
         if (!m_computed.at(i))
-            points += m_series.at(i)->count();
+            points += int(m_points.at(i).size());
     return points;
 }
 
@@ -224,7 +228,7 @@ bool TReportChart::LabelsDrawn() const
 
 QList<QPointF> TReportChart::Points(int series) const
 {
-    return m_series.value(series) ? m_series.at(series)->points() : QList<QPointF>();
+    return m_points.value(series);
 }
 
 QString TReportChart::SeriesTitle(int series) const
@@ -331,7 +335,7 @@ void TReportChart::drawForeground(QPainter *painter, const QRectF &rect)
         QLineSeries *series = m_series.at(i);
         if (m_computed.at(i) || !series->isVisible())
             continue;
-        for (const QPointF &point : series->points()) {
+        for (const QPointF &point : m_points.at(i)) {
             const QPointF at = chart()->mapToPosition(point, series);
             if (!plot.contains(at))
                 continue;

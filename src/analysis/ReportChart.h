@@ -101,6 +101,8 @@ private:
     void ApplyMarkers();
 
     QList<QLineSeries *> m_series;
+    // The points of each series, which it is given in Finish.
+    QList<QList<QPointF>> m_points;
     QList<bool> m_computed;
     QCategoryAxis *m_bottom = nullptr;
     QCategoryAxis *m_left = nullptr;

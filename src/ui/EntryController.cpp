@@ -9,6 +9,7 @@
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
 #include "foundation/PGUtilsWidgets.h"
+#include "model/Activities.h"
 #include "model/ClasshieWorkout.h"
 #include "reference/ChooseCourse.h"
 #include "reference/CurrentCourse.h"
@@ -18,6 +19,8 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QThread>
+
+#include <algorithm>
 
 namespace
 {
@@ -90,7 +93,7 @@ void TEntryListRows::ForgetAllColumns()
     m_allCurrentKey = -1;
 }
 
-void TEntryListRows::FillAllColumns()
+void TEntryListRows::FillAllColumns(const std::function<void(int done, int total)> &progress)
 {
     if (!m_allPending)
         return;
@@ -103,8 +106,24 @@ void TEntryListRows::FillAllColumns()
         grid.BeginUpdate();
         const auto endUpdate = qScopeGuard([&grid] { grid.EndUpdate(); });
         grid.SetRowCount(first + qMax(1, int(keys.size())));
-        for (int i = 0; i < keys.size(); ++i)
+        const int total = 2 * int(keys.size());
+        if (progress) {
+            // The comments and split times the rows show are read in slices
+            // of neighbouring keys, which cost one pass over the diary as
+            // one read does, so that the progress moves meanwhile.
+            QList<int> sorted = keys;
+            std::sort(sorted.begin(), sorted.end());
+            constexpr qsizetype slice = 2000;
+            for (qsizetype i = 0; i < sorted.size(); i += slice) {
+                m_app.GetActivities().LoadListedDetails(sorted.mid(i, slice), true, true);
+                progress(int(std::min(sorted.size(), i + slice)), total);
+            }
+        }
+        for (int i = 0; i < keys.size(); ++i) {
             m_columns.FillActivityRow(&grid, first + i, keys.at(i));
+            if (progress && i % 256 == 255)
+                progress(int(keys.size()) + i + 1, total);
+        }
         TTulloUtilGrid::SetDataRowCount(&grid, m_app.GetLoadedCount());
     } catch (...) {
         grid.BeginUpdate();

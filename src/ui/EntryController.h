@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class TComplexGrid;
 class TCorvaleApp;
 class TCursorManagement;
@@ -58,8 +60,9 @@ public:
     // Fills a pending hidden grid: a row per kept key, as many data rows as
     // are loaded, the current row that of the last activity selected or
     // appended. Nothing when nothing is pending. After an error the grid is
-    // emptied and nothing stays pending.
-    void FillAllColumns();
+    // emptied and nothing stays pending. `progress`, when given, is told
+    // now and then how far the filling has come (done of total).
+    void FillAllColumns(const std::function<void(int done, int total)> &progress = {});
 
     // The key in the Id column of the list's current row; -1 when the row
     // holds none.

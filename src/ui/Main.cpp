@@ -565,12 +565,12 @@ void TfrmMain::SetStatus(const QString &text)
     m_status->repaint();
 }
 
-TComplexGrid *TfrmMain::AllColumnsGrid()
+TComplexGrid *TfrmMain::AllColumnsGrid(const std::function<void(int done, int total)> &progress)
 {
     // On a large diary the first fill after a search takes a moment.
     if (m_entryRows && m_entryRows->AllColumnsPending()) {
         TBusyPeriod busy(m_cursor, BusyId);
-        m_entryRows->FillAllColumns();
+        m_entryRows->FillAllColumns(progress);
     }
     return m_cplxgrdAllColumns;
 }
@@ -891,9 +891,12 @@ void TfrmMain::mnuiReportClick()
     m_frmReport->show();
     m_frmReport->raise();
     m_frmReport->activateWindow();
-    QCoreApplication::processEvents();
+    // The window paints at once and shows how far the loading has come;
+    // the grid of every column takes the first half of its bar.
+    m_frmReport->BeginLoading();
+    const auto ended = qScopeGuard([this] { m_frmReport->EndLoading(); });
+    TComplexGrid *all = AllColumnsGrid([this](int done, int total) { m_frmReport->LoadProgress(0.5 * done / total); });
     // The graphs find each column of the hidden grid by the kind it shows.
-    TComplexGrid *all = AllColumnsGrid();
     m_frmReport->LoadGraphData(all, m_gridColumns->GridKinds(all));
     m_frmReport->Load();
     CorvaleForms().UpdateWindowMenus();

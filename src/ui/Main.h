@@ -129,7 +129,9 @@ public:
     TComplexGrid *ListGrid() const { return m_cplxgrdMain; }
     // The hidden grid with every catalogue column of the listed activities,
     // filled first if the last search left it for later.
-    TComplexGrid *AllColumnsGrid();
+    // `progress`, when given, is told now and then how far the filling of
+    // a pending grid has come (done of total).
+    TComplexGrid *AllColumnsGrid(const std::function<void(int done, int total)> &progress = {});
     // The key of the activity the "Ändra" page shows; -1 for none.
     int ShownActivity() const { return m_pgEdit ? m_pgEdit->ShownKey() : -1; }
     // The two entry pages and the flows between them and the list.

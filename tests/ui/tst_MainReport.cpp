@@ -14,9 +14,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <functional>
 
 namespace
 {
@@ -58,6 +61,27 @@ QList<double> ys(const QList<QPointF> &points)
 }
 
 using MainWindowDiary::PlaceOn;
+
+// Tells of every widget painted while it exists.
+class TPaintWatcher : public QObject
+{
+public:
+    explicit TPaintWatcher(std::function<void(QWidget *)> painted) : m_painted(std::move(painted))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            m_painted(static_cast<QWidget *>(watched));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_painted;
+};
 }
 
 class tst_MainReport : public QObject
@@ -134,6 +158,60 @@ private slots:
         QCOMPARE(ys(report->Chart()->Points(0)), (QList<double>{68, 69}));
         report->SelectReport(1);
         QCOMPARE(ys(report->Chart()->Points(0)), (QList<double>{5, 7.5, 12}));
+        QVERIFY(w.messages.isEmpty());
+    }
+
+    // The window is painted as soon as it opens, before its graphs are
+    // loaded, with "Hämtar data..." and the bar of the loading's progress;
+    // once the report is drawn the bar is gone. So it is the first time,
+    // when the grid of every column is filled for it, and when it is
+    // opened again on the same list.
+    void paintedWhileLoading_data()
+    {
+        QTest::addColumn<int>("openings");
+        QTest::newRow("first opening") << 1;
+        QTest::newRow("opened again") << 2;
+    }
+
+    void paintedWhileLoading()
+    {
+        QFETCH(int, openings);
+        TMainWindow w(sessions);
+        QVERIFY(w.Ready());
+        w.Search(QStringLiteral("2024-01-01"), QStringLiteral("2024-12-31"));
+        for (int i = 1; i < openings; ++i) {
+            w.Action("mnuiReport")->trigger();
+            w.Reactivate();
+        }
+
+        // What the screen got while the window loaded.
+        struct TPaint
+        {
+            QString Status;
+            int Value;
+            int Series;
+        };
+        QList<TPaint> paints;
+        TPaintWatcher watcher([&w, &paints](QWidget *painted) {
+            TfrmReport *report = w.Report();
+            if (report && painted->objectName() == QLatin1String("pgsbrReport") && painted->window() == report
+                && report->Loading())
+                paints.append({report->StatusText(0), static_cast<QProgressBar *>(painted)->value(),
+                               report->Chart()->SeriesCount()});
+        });
+        w.Action("mnuiReport")->trigger();
+        TfrmReport *report = w.Report();
+        QVERIFY(report);
+        QVERIFY(!paints.isEmpty());
+        QCOMPARE(paints.first().Status, QStringLiteral("Hämtar data..."));
+        QCOMPARE(paints.first().Series, 0);
+        for (qsizetype i = 1; i < paints.size(); ++i)
+            QVERIFY(paints.at(i).Value >= paints.at(i - 1).Value);
+
+        QVERIFY(!report->Loading());
+        QVERIFY(!report->findChild<QProgressBar *>(QStringLiteral("pgsbrReport"))->isVisible());
+        QCOMPARE(report->StatusText(0), QString());
+        QVERIFY(report->Chart()->SeriesCount() > 0);
         QVERIFY(w.messages.isEmpty());
     }
 
