@@ -135,6 +135,21 @@ bool inRanges(const QList<QPair<qint64, qint64>> &ranges, qint64 number)
     return at != ranges.cend() && at->first <= number;
 }
 
+// The message for a backup that failed on a full disk; empty when the disk
+// of `folder` still has room.
+QString fullDiskText(const QString &folder, const QString &engineText)
+{
+    QStorageInfo storage(folder);
+    storage.refresh();
+    if (!storage.isValid() || storage.bytesAvailable() < 0 || storage.bytesAvailable() >= 1024 * 1024)
+        return QString();
+    return QStringLiteral("Disken med mappen för säkerhetskopior %1 är full (%2 kB ledigt); säkerhetskopian kunde inte göras "
+                          "och är borttagen. Databasmotorns besked: %3")
+        .arg(folder)
+        .arg(storage.bytesAvailable() / 1024)
+        .arg(engineText);
+}
+
 // Holds the backup folder's lock for one backup or restore, so that two
 // programs never work in one folder at once. The lock is the kernel's lock
 // on an open file, so a program that dies, even killed in the middle of
@@ -670,17 +685,17 @@ TBackupItem TBackups::MakeBackup()
         if (!renameOver(partPath, finalPath))
             throw EBackupError(QStringLiteral("Säkerhetskopian %1 kunde inte få sitt namn.").arg(finalPath));
         syncFolder(folder);
-    } catch (const EBackupError &) {
-        QFile::remove(partPath);
-        QFile::remove(verifyPath);
-        if (!QFileInfo::exists(finalPath))
-            QFile::remove(infoPath(finalPath));
-        throw;
     } catch (const EException &e) {
+        // The engine names a full disk in its own words ("action cancelled
+        // by trigger ... to preserve data integrity"); the room left says
+        // what it was. Asked before the partial files are removed.
+        const QString full = fullDiskText(folder, e.Message());
         QFile::remove(partPath);
         QFile::remove(verifyPath);
         if (!QFileInfo::exists(finalPath))
             QFile::remove(infoPath(finalPath));
+        if (!full.isEmpty())
+            throw EBackupError(full);
         throw EBackupError(e.Message());
     }
     item.path = finalPath;

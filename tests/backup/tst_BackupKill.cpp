@@ -23,6 +23,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -264,23 +265,67 @@ void TestBackupKill::killedRestore()
     }
 }
 
+// The backup folder lies on a small file system that fills up while the
+// backup is checked (the rest of its room taken just after the backup file
+// is written): the backup fails with a Swedish message that says the disk
+// is full, the diary is unchanged, and the older backup is intact.
 void TestBackupKill::diskFullDuringBackup()
 {
+    if (::geteuid() != 0)
+        QSKIP("Mounting a small file system needs the superuser");
     QFile::remove(Diary());
     QVERIFY(QFile::copy(m_changedCopy, Diary()));
-    TBackups backups(Diary(), 1);
-    const int before = int(backups.List().size());
-    const qint64 backupSize = QFileInfo(backups.Newest()->path).size();
-    // The tool fails (exit 1), or the engine ends it on the refused write.
-    const int code = Run({QStringLiteral("backup")}, -1, backupSize / 3);
-    QVERIFY2(code == 1 || code == -1, qPrintable(QStringLiteral("exit %1").arg(code)));
-    QCOMPARE(dump(Diary()), m_changed);
-    QCOMPARE(int(backups.List().size()), before);
-    CheckListed();
-    // The next backup with room clears what the failed one left.
-    QCOMPARE(Run({QStringLiteral("backup")}, -1), 0);
+    const QString mount = m_folders->Root() + QStringLiteral("/small-disk");
+    QVERIFY(QDir().mkpath(mount));
+    // Room for the check of free space before a backup, no more.
+    const qint64 size = 2 * QFileInfo(Diary()).size() + 20 * 1024 * 1024;
+    QProcess mounting;
+    mounting.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                             QStringLiteral("size=%1").arg(size), QStringLiteral("tmpfs"), mount});
+    if (!mounting.waitForFinished(10000) || mounting.exitCode() != 0)
+        QSKIP("A small file system cannot be mounted here");
+    struct TUnmount
+    {
+        QString path;
+        ~TUnmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+    } unmount{mount};
+
+    TBackupSettings settings;
+    settings.folder = mount;
+    QDateTime now(QDate(2026, 7, 1), QTime(20, 0));
+    TBackups backups(Diary(), 1, settings);
+    backups.SetClock([&now] { return now; });
+    const TBackupItem older = backups.MakeBackup();
+    now = now.addDays(1);
+    const QStringList before = dump(Diary());
+    QString filler = mount + QStringLiteral("/filler");
+    backups.SetAfterWrite([&filler](const QString &) {
+        QFile file(filler);
+        if (!file.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(64 * 1024, 'f');
+        while (file.write(block) == block.size()) {
+        }
+    });
+    QString message;
+    try {
+        backups.MakeBackup();
+    } catch (const EBackupError &e) {
+        message = e.Message();
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Disken med mappen för säkerhetskopior %1 är full").arg(backups.Folder())),
+             qPrintable(message));
+    QFile::remove(filler);
+    QCOMPARE(dump(Diary()), before);
+    const QList<TBackupItem> listed = backups.List();
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().path, older.path);
+    QVERIFY(listed.first().verified);
     for (const QString &name : QDir(backups.Folder()).entryList(QDir::Files | QDir::Hidden))
-        QVERIFY2(!name.startsWith(QLatin1Char('.')), qPrintable(name));
+        QVERIFY2(!name.startsWith(QLatin1Char('.')) || name == QLatin1String(".lock"), qPrintable(name));
+    // With room again, the next backup is made.
+    backups.SetAfterWrite({});
+    QVERIFY(backups.MakeBackup().verified);
 }
 
 // A restore from the command line while another program has the diary open
