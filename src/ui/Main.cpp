@@ -25,6 +25,7 @@
 #include "foundation/MessageBox.h"
 #include "foundation/Observer.h"
 #include "foundation/PGUtils.h"
+#include "foundation/PGUtilsWidgets.h"
 #include "reference/Course.h"
 #include "reference/CurrentCourse.h"
 #include "reference/Exercise.h"
@@ -1050,7 +1051,33 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 // any of them may keep it open.
 bool TfrmMain::ReleaseDiary()
 {
-    return !m_frmObjectives || m_frmObjectives->ReleaseDiary();
+    if (m_frmObjectives && !m_frmObjectives->ReleaseDiary())
+        return false;
+    bool release = false;
+    // An error keeps the diary open.
+    Guard([this, &release] { release = ReleaseEntryPages(); });
+    return release;
+}
+
+bool TfrmMain::ReleaseEntryPages()
+{
+    if (!m_entry || m_app.State() != TCorvaleApp::TState::Open)
+        return true;
+    // A field or cell still being typed in counts as changed.
+    if (m_pgEdit->ShownKey() >= 0)
+        TTulloUtilMisc::CommitEdits(m_pgEdit);
+    if (!m_pgEdit->HasChanges())
+        return true;
+    // The page is in front while it is asked about.
+    ShowEntryPage(TEntryPageKind::Edit);
+    UpdateControls();
+    const quint16 answer = ShowMessageBox(QStringLiteral("Aktiviteten på sidan Ändra har ändringar som inte är sparade. "
+                                                         "Vill du spara dem?"),
+                                          TMessageKind::Question,
+                                          TMessageButtons(TMessageButton::Yes) | TMessageButton::No | TMessageButton::Cancel);
+    if (answer == TMessageResult::Yes)
+        return m_entry->SaveEditedActivity();
+    return answer == TMessageResult::No;
 }
 
 void TfrmMain::FormClose()

@@ -157,7 +157,13 @@ protected:
 private:
     void FormCreate();
     void FormClose();
+    // Asks every window and page with work not saved in the diary whether
+    // to save it; false when the user cancelled or a save failed, and the
+    // diary is to stay open.
     bool ReleaseDiary();
+    // "Ändra" with changes not saved asks "Vill du spara dem?" (Ja, Nej,
+    // Avbryt): Ja saves them, Nej lets them go.
+    bool ReleaseEntryPages();
     void FormDestroy();
     void BuildPages();
     void BuildSearchPage();

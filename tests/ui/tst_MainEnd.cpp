@@ -1,7 +1,8 @@
-// How the program ends: "&Avsluta" with other windows open, the help window
-// among them, and the signals of a logout, a shutdown or Ctrl+C, sent to the
-// real program, which must end as "&Avsluta" ends it and leave its diary
-// free for the next start.
+// How the program and its diary end: "&Avsluta" with other windows open,
+// the help window among them; the signals of a logout, a shutdown or
+// Ctrl+C, sent to the real program, which must end as "&Avsluta" ends it
+// and leave its diary free for the next start; and the change of user,
+// which must ask before changes typed on "Ändra" go with the diary.
 
 #include "DiaryDatabase.h"
 #include "TestDiary.h"
@@ -12,9 +13,16 @@
 #include "app/HelpWindow.h"
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
+#include "foundation/PGEdit.h"
+#include "ui/EntryPage.h"
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTabWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -64,24 +72,53 @@ int runLoop(int milliseconds)
     return QCoreApplication::exec();
 }
 
-// Records every message box and answers it with yes, else OK.
+// Records every message box and answers it with the first of `buttons`
+// it has; the user choice picks slot `nextUser`.
 struct TAnswers
 {
     QStringList messages;
+    QStringList buttons{QStringLiteral("btnYes"), QStringLiteral("btnOK")};
+    int nextUser = 2;
 
     void operator()(QWidget *window)
     {
+        if (window->objectName() == QLatin1String("frmDbSelect")) {
+            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(nextUser))->click();
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+            return;
+        }
         if (window->objectName() != QLatin1String("frmMessage"))
             return;
         messages.append(window->findChild<QPlainTextEdit *>(QStringLiteral("moText"))->toPlainText());
-        for (const char *name : {"btnYes", "btnOK"}) {
-            if (auto *button = window->findChild<QPushButton *>(QLatin1String(name))) {
+        for (const QString &name : std::as_const(buttons)) {
+            if (auto *button = window->findChild<QPushButton *>(name)) {
                 button->click();
                 return;
             }
         }
     }
 };
+
+// The places of the sessions stored in the diary, read past the program.
+QStringList storedPlaces(const QString &path)
+{
+    TDbConnection connection(QStringLiteral("tst_MainEnd-read-%1").arg(serial.fetchAndAddRelaxed(1)));
+    connection.SetDatabaseName(path);
+    connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+    connection.Open();
+    QSqlDatabase db = connection.Database();
+    db.transaction();
+    QStringList places;
+    {
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("select SessionPlace from TrainingSession"));
+        while (query.next())
+            places.append(query.value(0).toString());
+        query.finish();
+    }
+    db.commit();
+    return places;
+}
 
 // Whether the diary can be opened by this process, as by the next start.
 bool diaryOpens(const QString &path, QString &why)
@@ -142,6 +179,65 @@ private slots:
             QCOMPARE(store(SettingsFiles::THive::User)->value(QStringLiteral("CurrentCourseWindow/Visible")).toInt(), 1);
         }
         QVERIFY(app.State() != TCorvaleApp::TState::Open);
+    }
+
+    // "&Byt användare..." while "Ändra" holds a change not saved: the
+    // question comes before the diary closes; Ja saves the change into the
+    // closing diary, Nej lets it go, Avbryt keeps the diary open with the
+    // change on the page.
+    void changeOfUserAsksAboutChangesOnEdit_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("user");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Ja") << "btnYes" << 2 << "Stan";
+        QTest::newRow("Nej") << "btnNo" << 2 << "Skogen";
+        QTest::newRow("Avbryt") << "btnCancel" << 1 << "Skogen";
+    }
+    void changeOfUserAsksAboutChangesOnEdit()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, user);
+        QFETCH(QString, stored);
+        TTestFolders folders;
+        install(folders);
+        const QString first = folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
+        DiaryDatabase::Create(folders.DataFolder() + QStringLiteral("/Corvale2.gdb"), QStringLiteral(TERNVALL_SCHEMA_FILE));
+        TAnswers answers;
+        TModalWatcher watcher([&](QWidget *window) { answers(window); });
+        TCorvaleApp app(options());
+        TfrmMain frmMain(app);
+        frmMain.show();
+        QVERIFY(QTest::qWaitFor([&] { return app.State() == TCorvaleApp::TState::Open; }, 10000));
+        frmMain.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frmMain));
+
+        auto *pages = frmMain.findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+        frmMain.NewPage()->SelectActivity(QStringLiteral("Löpning"));
+        frmMain.findChild<QComboBox *>(QStringLiteral("cmbbxNewLocation"))->setEditText(QStringLiteral("Skogen"));
+        frmMain.findChild<TNumericalEdit *>(QStringLiteral("numedtNewTDTTime"))->SetValue(QStringLiteral("45.30"));
+        frmMain.findChild<TNumericalEdit *>(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+        frmMain.findChild<QAction *>(QStringLiteral("mnuiSave"))->trigger();
+        QCOMPARE(storedPlaces(first), QStringList{QStringLiteral("Skogen")});
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshEdit")));
+        auto *place = frmMain.findChild<QLineEdit *>(QStringLiteral("edtEditLocation"));
+        QCOMPARE(place->text(), QStringLiteral("Skogen"));
+        place->setText(QStringLiteral("Stan"));
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshSearch")));
+        QCOMPARE(answers.messages, QStringList());
+
+        answers.buttons = {button};
+        frmMain.findChild<QAction *>(QStringLiteral("mnuiDb"))->trigger();
+        QCOMPARE(answers.messages, QStringList{QStringLiteral("Aktiviteten på sidan Ändra har ändringar som inte är sparade. "
+                                                              "Vill du spara dem?")});
+        QCOMPARE(app.GetUserNumber(), user);
+        QCOMPARE(app.State(), TCorvaleApp::TState::Open);
+        if (user == 1) {
+            QCOMPARE(pages->currentWidget(), frmMain.findChild<QWidget *>(QStringLiteral("tshEdit")));
+            QCOMPARE(place->text(), QStringLiteral("Stan"));
+        }
+        QCOMPARE(storedPlaces(first), QStringList{stored});
     }
 
     // A signal that asks the program to end reaches the real program with
