@@ -169,6 +169,8 @@ int run(QCoreApplication &app)
             });
         }
 
+        // What a killed restore left beside the diary goes first.
+        backups.RemoveRestoreLeftover();
         if (command == QLatin1String("list")) {
             const QList<TBackupItem> items = backups.List();
             if (items.isEmpty())

@@ -135,6 +135,27 @@ bool inRanges(const QList<QPair<qint64, qint64>> &ranges, qint64 number)
     return at != ranges.cend() && at->first <= number;
 }
 
+// True when another process has the file open under a lock, as the
+// database engine has a database it works on.
+bool fileInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool busy = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        busy = errno == EWOULDBLOCK;
+    else
+        ::flock(fd, LOCK_UN);
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (!busy && ::fcntl(fd, F_GETLK, &probe) == 0)
+        busy = probe.l_type != F_UNLCK;
+    ::close(fd);
+    return busy;
+}
+
 // The message for a backup that failed on a full disk; empty when the disk
 // of `folder` still has room.
 QString fullDiskText(const QString &folder, const QString &engineText)
@@ -709,6 +730,26 @@ TBackupItem TBackups::MakeBackup()
     return item;
 }
 
+bool TBackups::RemoveRestoreLeftover() const
+{
+    const QFileInfo diary(m_diaryPath);
+    const QString restoring = diary.absolutePath() + QStringLiteral("/.") + diary.fileName() + QStringLiteral(".restoring");
+    if (!QFileInfo::exists(restoring) || fileInUse(restoring))
+        return false;
+    // A restore running in another program holds the backup folder's lock
+    // for as long as it writes that file.
+    const QString folder = Folder();
+    if (QFileInfo(folder).isDir()) {
+        try {
+            TFolderLock lock(folder);
+            return QFile::remove(restoring);
+        } catch (const EBackupError &) {
+            return false;
+        }
+    }
+    return QFile::remove(restoring);
+}
+
 QList<qint64> TBackups::Kept(const QList<TKeepItem> &items, int daily, int weekly, int monthly)
 {
     // The most recently made first: a bucket's rank is that of its latest
@@ -857,6 +898,19 @@ QString TBackups::Restore(const TBackupItem &item)
         throw EBackupError(QStringLiteral("Den återställda dagboken kunde inte ersätta %1; ingenting har ändrats.").arg(m_diaryPath));
     }
     syncFolder(diaryFolder);
+    // Only the diary replaced last is kept: each copy is as large as the
+    // diary, and older ones would fill the disk restore by restore.
+    if (!aside.isEmpty()) {
+        QDir folderOfDiary(diaryFolder);
+        const QRegularExpression replaced(QStringLiteral("^%1-ersatt-\\d{8}-\\d{6}(-\\d+)?\\.gdb$")
+                                              .arg(QRegularExpression::escape(diary.completeBaseName())));
+        for (const QString &name : folderOfDiary.entryList({diary.completeBaseName() + QStringLiteral("-ersatt-*.gdb")}, QDir::Files)) {
+            const QString path = folderOfDiary.filePath(name);
+            if (replaced.match(name).hasMatch() && QFileInfo(path).absoluteFilePath() != QFileInfo(aside).absoluteFilePath()
+                && !fileInUse(path))
+                QFile::remove(path);
+        }
+    }
     Report(100, QStringLiteral("Dagboken är återställd"));
     return aside;
 }

@@ -185,11 +185,16 @@ public:
     // restore holds the rows of the diary it was made of. Raises EBackupError
     // that calls a backup that fails "skadad".
     void Verify(const TBackupItem &item);
+    // Removes what a killed restore left beside the diary (the hidden
+    // ".<diary>.restoring"), unless a program still works on it. True when
+    // something was removed.
+    bool RemoveRestoreLeftover() const;
     // Restores the backup as the diary: into a new file beside the diary,
     // checked as by Verify; then the current diary file is kept under a
     // name with the date (returned) and the restored file takes its place
     // in one rename, so the diary's path always holds either the old or the
-    // restored diary. The diary must be closed. Raises EBackupError; on
+    // restored diary. Of the diaries kept so, only the one replaced last
+    // stays. The diary must be closed. Raises EBackupError; on
     // failure the current diary is untouched. The restored diary keeps the
     // identity of the diary it replaces (so restoring another diary's
     // backup, chosen explicitly, does not make two diaries one).

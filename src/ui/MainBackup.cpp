@@ -89,6 +89,8 @@ void TfrmMain::BackupOnClose()
     if (m_app.State() != TCorvaleApp::TState::Open || TUsers::IsRemote(m_app.GetLocation()))
         return;
     std::unique_ptr<TBackups> backups = DiaryBackups();
+    // What a killed restore left beside the diary is as large as the diary.
+    backups->RemoveRestoreLeftover();
     if (!backups->IsDue())
         return;
     // A failed backup has said so; the closing goes on in any case.

@@ -164,6 +164,7 @@ private slots:
     void damagedNewestIsNamedAndPassedOver();
     void restoreTellsWhatIsLost_data();
     void restoreTellsWhatIsLost();
+    void restoreKeepsOneReplacedDiary();
 
 private:
     QString Diary() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
@@ -743,6 +744,38 @@ void TestBackups::restoreTellsWhatIsLost()
     QCOMPARE(loss.newest, newest);
     QCOMPARE(loss.diaryEntries, countRows(Diary(), QStringLiteral("TrainingSession")));
     QVERIFY(made.entries > 0);
+}
+
+// Every restore keeps the replaced diary; only the last one stays, and what
+// a killed restore left beside the diary is removed unless a program still
+// works on it.
+void TestBackups::restoreKeepsOneReplacedDiary()
+{
+    QDateTime now(QDate(2026, 3, 1), QTime(20, 0));
+    TBackups backups(Diary(), 1);
+    backups.SetClock([&now] { return now; });
+    const TBackupItem made = backups.MakeBackup();
+    QString aside;
+    for (int round = 0; round < 3; ++round) {
+        now = now.addSecs(60);
+        aside = backups.Restore(made);
+    }
+    QCOMPARE(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files),
+             QStringList{QFileInfo(aside).fileName()});
+
+    const QString leftover = m_folders->DataFolder() + QStringLiteral("/.Corvale1.gdb.restoring");
+    QVERIFY(QFile::copy(Diary(), leftover));
+    QProcess holder;
+    holder.start(QStringLiteral("flock"), {QStringLiteral("-o"), backups.Folder() + QStringLiteral(".lock"), QStringLiteral("sleep"),
+                                           QStringLiteral("30")});
+    QVERIFY(holder.waitForStarted());
+    QTest::qWait(200);
+    QVERIFY(!backups.RemoveRestoreLeftover());
+    QVERIFY(QFileInfo::exists(leftover));
+    holder.kill();
+    holder.waitForFinished();
+    QVERIFY(backups.RemoveRestoreLeftover());
+    QVERIFY(!QFileInfo::exists(leftover));
 }
 
 QTEST_GUILESS_MAIN(TestBackups)
