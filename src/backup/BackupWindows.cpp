@@ -110,10 +110,20 @@ QWidget *TBackupSettingsPage::RefusedField(QString &why) const
     }
     // A folder the backups cannot be written to is refused now rather than
     // found out at the next closing. It is made if it is missing, as the
-    // first backup would make it.
+    // first backup would make it, but only its last level: a folder whose
+    // parent is missing lies on a disk that is not mounted.
+    if (!folder.isEmpty() && !QDir::isRelativePath(folder)) {
+        const QString parent = QFileInfo(QDir::cleanPath(folder)).absolutePath();
+        if (!QFileInfo(parent).isDir()) {
+            why = QStringLiteral("Mappen %1 finns inte, så mappen för säkerhetskopior %2 kan inte skapas i den. "
+                                 "Är disken ansluten?")
+                      .arg(parent, folder);
+            return m_edtBackupFolder;
+        }
+    }
     if (!folder.isEmpty()) {
         QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".ternvall-probe-XXXXXX")));
-        if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir() || !probe.open()) {
+        if ((!QFileInfo(folder).isDir() && !QDir().mkdir(folder)) || !QFileInfo(folder).isDir() || !probe.open()) {
             why = QStringLiteral("Det går inte att skriva säkerhetskopior i mappen %1. Välj en mapp som finns eller kan skapas och "
                                  "där du får skriva.")
                       .arg(folder);

@@ -609,6 +609,19 @@ void TBackups::CheckRestoredFile(const TBackupItem &item, const QString &databas
 TBackupItem TBackups::MakeBackup()
 {
     const QString folder = Folder();
+    if (!m_settings.folder.isEmpty()) {
+        // A folder the user chose may lie on a disk that is not mounted:
+        // made anew under a missing mount point, the backups would fill the
+        // local disk unseen. Only its last level is ever made.
+        const QString chosen = QDir::cleanPath(QDir(m_settings.folder).absolutePath());
+        const QString parent = QFileInfo(chosen).absolutePath();
+        if (!QFileInfo(parent).isDir())
+            throw EBackupError(QStringLiteral("Mappen för säkerhetskopior %1 finns inte, och inte heller %2 som den ligger i. "
+                                              "Är disken ansluten? Ingen säkerhetskopia gjordes.")
+                                   .arg(chosen, parent));
+        QDir().mkdir(chosen);
+        QDir().mkdir(folder);
+    }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())
         throw EBackupError(QStringLiteral("Det går inte att skriva i mappen för säkerhetskopior %1.").arg(folder));
     if (!QFileInfo(m_diaryPath).isFile())

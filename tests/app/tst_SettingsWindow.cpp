@@ -319,6 +319,10 @@ private slots:
             << "edtBackupFolder" << "/proc/ternvall-kopior" << "edtBackupFolder"
             << "Det går inte att skriva säkerhetskopior i mappen /proc/ternvall-kopior. Välj en mapp som finns eller kan "
                "skapas och där du får skriva.";
+        QTest::newRow("backup folder on a disk not mounted")
+            << "edtBackupFolder" << "/media/ternvall-ingen-disk/Ternvall" << "edtBackupFolder"
+            << "Mappen /media/ternvall-ingen-disk finns inte, så mappen för säkerhetskopior "
+               "/media/ternvall-ingen-disk/Ternvall kan inte skapas i den. Är disken ansluten?";
         QTest::newRow("no interval") << "numedtBackupInterval" << "" << "numedtBackupInterval"
                                      << "Intervallet måste vara ett heltal mellan 0 och 365 dagar.";
         // A number past the limit is neither cut to it while typed nor
@@ -396,7 +400,7 @@ private slots:
         TBackupSettings wanted;
         // A folder on another disk, not made yet: the settings make it.
         QTemporaryDir disk;
-        wanted.folder = disk.path() + QStringLiteral("/usb/Ternvall");
+        wanted.folder = disk.path() + QStringLiteral("/Ternvall");
         wanted.automatic = false;
         wanted.intervalDays = 0;
         wanted.keepDaily = 3;

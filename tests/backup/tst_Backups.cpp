@@ -389,6 +389,7 @@ void TestBackups::unwritableFolderIsReported_data()
     QTest::addColumn<QString>("kind");
     QTest::newRow("under a file") << QStringLiteral("file");
     QTest::newRow("read-only folder") << QStringLiteral("readonly");
+    QTest::newRow("on a disk not mounted") << QStringLiteral("unmounted");
 }
 
 void TestBackups::unwritableFolderIsReported()
@@ -396,6 +397,20 @@ void TestBackups::unwritableFolderIsReported()
     QFETCH(QString, kind);
     TBackupSettings settings;
     const QString root = m_folders->Root() + QStringLiteral("/backups");
+    if (kind == QLatin1String("unmounted")) {
+        // The disk's mount point is missing: nothing is made under it.
+        settings.folder = m_folders->Root() + QStringLiteral("/media/usb/Ternvall");
+        TBackups backups(Diary(), 1, settings);
+        QString message;
+        try {
+            backups.MakeBackup();
+        } catch (const EBackupError &e) {
+            message = e.Message();
+        }
+        QVERIFY2(message.startsWith(QStringLiteral("Mappen för säkerhetskopior %1 finns inte").arg(settings.folder)), qPrintable(message));
+        QVERIFY(!QFileInfo::exists(m_folders->Root() + QStringLiteral("/media")));
+        return;
+    }
     if (kind == QLatin1String("file")) {
         QFile file(root);
         QVERIFY(file.open(QIODevice::WriteOnly));
