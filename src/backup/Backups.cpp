@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -184,9 +185,18 @@ public:
     {
         QDeadlineTimer deadline(2000);
         for (;;) {
-            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            // Anyone who may use the folder may take the lock: the file is
+            // open to all (its content is nothing), and one left by a killed
+            // program of another user, or by an earlier version that made it
+            // for its owner only, is still locked through a read-only open.
+            m_fd = ::open(m_path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                ::fchmod(m_fd, 0666);
+            else if (errno == EACCES)
+                m_fd = ::open(m_path.constData(), O_RDONLY | O_CLOEXEC);
             if (m_fd < 0)
-                throw EBackupError(QStringLiteral("Det går inte att skriva i mappen för säkerhetskopior %1.").arg(folder));
+                throw EBackupError(QStringLiteral("Låsfilen %1 i mappen för säkerhetskopior kan inte öppnas: %2.")
+                                       .arg(QFile::decodeName(m_path), QString::fromLocal8Bit(std::strerror(errno))));
             if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
                 struct stat held{}, named{};
                 if (::fstat(m_fd, &held) == 0 && ::stat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev

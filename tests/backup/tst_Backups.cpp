@@ -483,6 +483,17 @@ void TestBackups::folderLockOfADeadProgramIsFree()
     holder.kill();
     holder.waitForFinished();
     QVERIFY2(message.contains(QStringLiteral("Ett annat program arbetar redan")), qPrintable(message));
+    // The lock file a backup takes is open to every user sharing the folder:
+    // one left by a killed backup does not lock the others out.
+    {
+        QFile::remove(lockPath);
+        TBackups another(Diary(), 1);
+        QFileDevice::Permissions held;
+        another.SetAfterWrite([&](const QString &) { held = QFileInfo(lockPath).permissions(); });
+        QVERIFY(another.MakeBackup().verified);
+        const auto everyone = QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY2((held & everyone) == everyone, qPrintable(QString::number(int(held), 16)));
+    }
     QCOMPARE(int(backups.List().size()), 1);
     // Once the holder is gone (killed, its file left), the next one goes ahead.
     const TBackupItem next = backups.MakeBackup();
