@@ -1068,6 +1068,40 @@ void TCorvaleApp::SaveExercisePrograms()
     Send(TNotifyKind::ProgramsChanged);
 }
 
+void TCorvaleApp::SaveExercisesAndPrograms()
+{
+    RequireParts();
+    TIdleAtEnd idle(*this);
+    try {
+        // A program may name an exercise that is deleted in the same
+        // change; written apart, an end between the two writes would leave
+        // it naming an exercise that no longer exists.
+        TDbTransactionGuard transaction(*m_database);
+        m_exercises->ApplyExercises();
+        m_exercisePrograms->ApplyPrograms();
+        transaction.Commit();
+    } catch (...) {
+        // Rolled back: the registers took each statement as done, so they
+        // are read again to hold what the diary holds. A failing read leaves
+        // the write's error as the one to tell.
+        try {
+            m_exercises->LoadExercises();
+            m_exercisePrograms->LoadPrograms();
+            m_exerciseColumnSettings->LoadFromDb();
+        } catch (const std::exception &e) {
+            qWarning() << "Exercises not read again:" << e.what();
+        }
+        try {
+            Send(TNotifyKind::ProgramsChanged);
+        } catch (const std::exception &e) {
+            qWarning() << "Observer failed on programs notification:" << e.what();
+        }
+        throw;
+    }
+    m_exerciseColumnSettings->LoadFromDb();
+    Send(TNotifyKind::ProgramsChanged);
+}
+
 // ---------------------------------------------------------------------------
 // Notifications
 

@@ -265,6 +265,15 @@ public:
     // Writes the programs (TExercisePrograms::ApplyPrograms); observers hear
     // ProgramsChanged and then Idle, also when the write fails part-way.
     void SaveExercisePrograms();
+    // Writes the exercises and then the programs in one transaction, so that
+    // the diary holds either both as they were or both as they are now,
+    // whatever stops the writing (a failed statement, the end of the
+    // process). On success the exercise columns are read again and observers
+    // hear ProgramsChanged and Idle. On failure nothing is written, both
+    // registers and the exercise columns are read again from the diary (the
+    // changes are lost), observers hear ProgramsChanged and Idle, and the
+    // write's error is passed on.
+    void SaveExercisesAndPrograms();
 
     // The register of training goals (see TGoals); the goals window works on
     // it. Its follow-up reads the open diary, whatever the lists show.

@@ -634,17 +634,16 @@ void TfrmExercise::btnOKClick()
         break;
     }
 
-    // Whatever the writing does, the window closes with OK: what was written
-    // before an error stays in the diary, and the error itself goes on to
-    // the program's error handler.
+    // Whatever the writing does, the window closes with OK: after an error
+    // the diary holds the exercises and programs as they were before, and
+    // the error itself goes on to the program's error handler.
     struct TAcceptAtEnd
     {
         TfrmExercise *window;
         ~TAcceptAtEnd() { window->accept(); }
     } acceptAtEnd{this};
     TBusyPeriod busy(CorvaleForms().CursorManagement(), QStringLiteral("Corvale"));
-    m_app.SaveExercises();
-    m_app.SaveExercisePrograms();
+    m_app.SaveExercisesAndPrograms();
 }
 
 void TfrmExercise::btnCancelClick()

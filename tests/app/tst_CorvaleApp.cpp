@@ -519,6 +519,63 @@ private slots:
         QCOMPARE(recorder.kinds, (QList<quint8>{10, 0}));
     }
 
+    // An exercise taken out of its program and deleted, and a new program,
+    // written as the exercise window's OK writes them. When the programs
+    // cannot be written after the exercises were, as when the program ends
+    // between the two, the diary holds both as before: the exercise is
+    // still there for the program that names it. Written whole otherwise.
+    void exercisesAndProgramsAreWrittenTogether_data()
+    {
+        QTest::addColumn<bool>("programIdTaken");
+        QTest::newRow("the programs fail") << true;
+        QTest::newRow("both written") << false;
+    }
+    void exercisesAndProgramsAreWrittenTogether()
+    {
+        QFETCH(bool, programIdTaken);
+        TTestFolders folders;
+        const QString path = createDiary(folders);
+        TCorvaleApp app(options());
+        app.OpenDatabase();
+        TExercises &exercises = app.GetExercises();
+        TExercisePrograms &programs = app.GetExercisePrograms();
+        const qint32 press = exercises.AddExercise(QStringLiteral("Bänkpress"));
+        const qint32 squat = exercises.AddExercise(QStringLiteral("Knäböj"));
+        const qint32 program = programs.AddProgram(QStringLiteral("Bas"), QString());
+        TProgramExercises chosen;
+        chosen[0] = QString::number(press);
+        chosen[1] = QString::number(squat);
+        programs.SetProgramExercises(program, chosen);
+        app.SaveExercisesAndPrograms();
+        const QString exerciseCount = QStringLiteral("select count(*) from Exercises where ExerciseId = %1").arg(squat);
+        const QString secondSlot = QStringLiteral("select coalesce(Exercise2, -1) from ExercisePrograms where ExProgId = %1").arg(program);
+        QCOMPARE(numberIn(path, exerciseCount), qint64(1));
+        QCOMPARE(numberIn(path, secondSlot), qint64(squat));
+
+        chosen[1].clear();
+        programs.SetProgramExercises(program, chosen);
+        exercises.DeleteExercise(squat);
+        const qint32 added = programs.AddProgram(QStringLiteral("Drag"), QString());
+        if (programIdTaken) {
+            QSqlQuery query(app.GetDatabase().Database());
+            QVERIFY(query.exec(QStringLiteral("insert into ExercisePrograms (ExProgId, ExProgName) values (%1, 'Annat')").arg(added)));
+        }
+        TRecorder recorder(app);
+        if (programIdTaken) {
+            QVERIFY_THROWS_EXCEPTION(EDbClientError, app.SaveExercisesAndPrograms());
+            QCOMPARE(numberIn(path, exerciseCount), qint64(1));
+            QCOMPARE(numberIn(path, secondSlot), qint64(squat));
+            // The registers hold what the diary holds.
+            QVERIFY(!exercises.IsExerciseDeleted(squat));
+            QCOMPARE(programs.GetProgramExercises(program)[1], QString::number(squat));
+        } else {
+            app.SaveExercisesAndPrograms();
+            QCOMPARE(numberIn(path, exerciseCount), qint64(0));
+            QCOMPARE(numberIn(path, secondSlot), qint64(-1));
+        }
+        QCOMPARE(recorder.kinds, (QList<quint8>{10, 0}));
+    }
+
     // The column-setting choice is written only for the diary it was read
     // from: a diary that fails to open, at start or after a change of user,
     // keeps its own.
