@@ -25,6 +25,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -75,6 +76,39 @@ bool diaryInUse(const QString &path)
         busy = probe.l_type != F_UNLCK;
     ::close(fd);
     return busy;
+}
+
+// The program that has the file open, as "name (process N)"; empty when
+// none is found.
+QString holderOf(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString &pid : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool isNumber = false;
+        const qint64 number = pid.toLongLong(&isNumber);
+        if (!isNumber || number == QCoreApplication::applicationPid())
+            continue;
+        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            if (fd.symLinkTarget() != target)
+                continue;
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
+            return QStringLiteral("%1, process %2").arg(name.isEmpty() ? QStringLiteral("okänt program") : name, pid);
+        }
+    }
+    return QString();
+}
+
+// Why the diary cannot be used now, in Swedish; empty when it can.
+QString heldText(const QString &diary)
+{
+    if (!diaryInUse(diary))
+        return QString();
+    const QString holder = holderOf(diary);
+    return QStringLiteral("Dagboken %1 är öppen i ett annat program%2. Stäng det och försök igen; ingenting har ändrats.")
+        .arg(diary, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
 }
 
 QString describe(const TBackupItem &item)
@@ -180,6 +214,12 @@ int run(QCoreApplication &app)
             return 0;
         }
         if (command == QLatin1String("backup")) {
+            // The engine of the program that has the diary open keeps this
+            // one out, with a message in its own words.
+            if (const QString held = heldText(diary); !held.isEmpty()) {
+                complain(held);
+                return 1;
+            }
             const TBackupItem item = backups.MakeBackup();
             say(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1 (%2)").arg(item.path, EntriesText(item.entries)));
             return 0;
@@ -233,10 +273,8 @@ int run(QCoreApplication &app)
             say(QStringLiteral("Säkerhetskopian %1 är hel och stämmer (%2).").arg(chosen->path, EntriesText(chosen->entries)));
             return 0;
         }
-        if (diaryInUse(diary)) {
-            complain(QStringLiteral("Dagboken %1 är öppen i ett annat program (Ternvall?). Stäng det och försök igen; "
-                                    "ingenting har ändrats.")
-                         .arg(diary));
+        if (const QString held = heldText(diary); !held.isEmpty()) {
+            complain(held);
             return 1;
         }
         const QString aside = backups.Restore(*chosen);

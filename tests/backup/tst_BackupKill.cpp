@@ -341,7 +341,17 @@ void TestBackupKill::restoreRefusedWhileDiaryIsOpen()
         holder.SetDatabaseName(Diary());
         holder.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
         holder.Open();
-        QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1), 1);
+        QString err;
+        QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1, 0, nullptr, &err), 1);
+        // The refusal names the program that holds the diary, in Swedish,
+        // and so does that of a backup, which the holder's engine refuses.
+        const QString held = QStringLiteral("Dagboken %1 är öppen i ett annat program (tst_BackupKill, process %2).")
+                                 .arg(Diary())
+                                 .arg(QCoreApplication::applicationPid());
+        QVERIFY2(err.contains(held), qPrintable(err));
+        QCOMPARE(Run({QStringLiteral("backup")}, -1, 0, nullptr, &err), 1);
+        QVERIFY2(err.contains(held), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("engine instance")), qPrintable(err));
     }
     QCOMPARE(dump(Diary()), before);
     QCOMPARE(int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size()), setAside);
