@@ -240,6 +240,16 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
 {
     if (TUsers::IsRemote(m_app.GetLocation()) || !QFileInfo(m_app.GetDbPath()).isFile())
         return false;
+    // A diary written by a newer database engine is whole; it only needs
+    // that engine. Nothing may replace it.
+    if (error.Message().contains(QStringLiteral("unsupported on-disk structure"), Qt::CaseInsensitive)) {
+        ShowError(QStringLiteral("Dagboken %1 är skriven av en nyare version av databasmotorn än den Ternvall använder och kan "
+                                 "inte öppnas här. Den är inte skadad: öppna den med den nyare versionen. Ingenting har ändrats. "
+                                 "Applikationen kommer nu att avslutas. Info: %2")
+                      .arg(m_app.GetDbPath(), error.Message()));
+        RequestTermination();
+        return true;
+    }
     // A file cut short may still attach; the engine then fails on the
     // first page it cannot read.
     const bool damaged = error.OpenFailure() == TDbOpenFailure::Damaged

@@ -285,6 +285,40 @@ private slots:
         QCOMPARE(w.App().DiaryId(), id);
     }
 
+    // A diary written by a newer engine (a newer on-disk structure in its
+    // header) is said to need that engine; no backup is offered and the
+    // file stays as it was.
+    void newerEngineDiaryIsNotReplaced()
+    {
+        TTestFolders folders;
+        install(folders);
+        TBackups(diaryPath(folders), 1).MakeBackup();
+        {
+            QFile file(diaryPath(folders));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(18));
+            const QByteArray ods = file.read(2);
+            QCOMPARE(quint8(ods.at(0)), quint8(12));
+            QVERIFY(file.seek(18));
+            QVERIFY(file.write(QByteArray(1, char(13))) == 1);
+        }
+        QFile file(diaryPath(folders));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        TMainWindow w;
+        QTest::qWait(300);
+        QVERIFY(!w.Open());
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages.first().startsWith(QStringLiteral("Dagboken %1 är skriven av en nyare version av databasmotorn")
+                                                   .arg(diaryPath(folders))),
+                 qPrintable(w.messages.first()));
+        QVERIFY(w.Window().TerminationRequested());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+        QCOMPARE(QDir(folders.DataFolder()).entryList({QStringLiteral("Corvale1*")}), QStringList{QStringLiteral("Corvale1.gdb")});
+    }
+
     // A diary file overwritten or cut short: the start says the file is
     // damaged and offers the newest verified backup; "Ja" restores it and
     // the diary opens with every entry; "Nej" ends the program.
