@@ -34,8 +34,9 @@ TReportAlign alignOf(TColAlignment alignment)
     return TReportAlign::Left;
 }
 
-// The rows of a grid on pages. The cells are read from the grid as each
-// page is painted, so the first page of a long list is ready at once.
+// The rows of a grid on pages. The layout has measured the cells when the
+// report started (their wrapped lines decide the rows' heights and so the
+// pages); painting a page only places them.
 class TListReport final : public TReportDocument
 {
 public:
@@ -128,6 +129,19 @@ std::unique_ptr<TReportDocument> TfrmPrint::StartReport(const char *errorId) con
         ShowMessageBox(QStringLiteral("För många kolumner"), TMessageKind::Error, TMessageButton::OK);
         Abort();
     }
+    // Every cell wrapped within its column, the rows as high as their
+    // tallest cell.
+    const QPointer<TStringGrid> grid = m_grid;
+    const int firstRow = grid->FixedRows();
+    const int rowCount = std::max(0, grid->RowCount() - firstRow);
+    TReportFont font;
+    font.PointSize = GridFontSize(*grid);
+    layout.MeasureRows(
+        rowCount,
+        [&grid, firstRow](int column, int row) {
+            return firstRow + row < grid->RowCount() && column < grid->ColCount() ? grid->Cells(column, firstRow + row) : QString();
+        },
+        WrapReportText, ReportLineHeight(font));
     return std::make_unique<TListReport>(m_grid, std::move(layout), m_title, PrintTimeNow());
 }
 

@@ -27,6 +27,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace
@@ -249,6 +250,62 @@ void PaintReportElements(QPainter &painter, const QVector<TReportElement> &eleme
         }
     }
     painter.restore();
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+namespace
+{
+// A device of the report's own 96 units to the inch: fonts measured on it
+// have the sizes they are painted with.
+QPaintDevice &reportUnitsDevice()
+{
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = qRound(ReportUnits::PerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+QFont measuringFont(const TReportFont &font)
+{
+    QPainter painter(&reportUnitsDevice());
+    return ReportFontFor(font, painter);
+}
+}
+
+QStringList WrapReportText(const QString &text, double width, const TReportFont &font)
+{
+    const QFont real = measuringFont(font);
+    const double room = std::max(1.0, width);
+    if (QFontMetricsF(real, &reportUnitsDevice()).horizontalAdvance(text) <= room)
+        return {text};
+    QTextLayout layout(text, real, &reportUnitsDevice());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room);
+        QString part = text.mid(line.textStart(), line.textLength());
+        while (part.size() > 1 && part.endsWith(QLatin1Char(' ')))
+            part.chop(1);
+        lines.append(part);
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines.append(text);
+    return lines;
+}
+
+double ReportLineHeight(const TReportFont &font)
+{
+    return QFontMetricsF(measuringFont(font), &reportUnitsDevice()).lineSpacing();
 }
 
 // ---------------------------------------------------------------------------

@@ -41,6 +41,13 @@ void PaintReportElements(QPainter &painter, const QVector<TReportElement> &eleme
 // scaled to report units.
 QFont ReportFontFor(const TReportFont &font, const QPainter &painter);
 
+// A text wrapped within a width in report units, as the page engine paints
+// it: at blanks where it can, inside a word wider than the width where it
+// must. At least one line.
+QStringList WrapReportText(const QString &text, double width, const TReportFont &font);
+// The distance between two lines of text in the font, in report units.
+double ReportLineHeight(const TReportFont &font);
+
 // Makes the printer an A4 sheet in the report's orientation with margins of
 // 10 mm.
 void SetUpReportPrinter(QPrinter &printer, const TReportDocument &document);

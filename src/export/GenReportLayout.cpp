@@ -103,6 +103,9 @@ double TListLayout::PrintWidth(const QVector<TListColumn> &columns, bool include
 TListLayout::TResult TListLayout::Layout(const QVector<TListColumn> &columns, bool includeEmpty, double fontSize)
 {
     m_columns.clear();
+    m_measured = false;
+    m_rows.clear();
+    m_pages.clear();
     m_titleBand = TitleLineHeight;
     m_dataBand = DataLineHeight;
     m_lineCount = 1;
@@ -143,6 +146,7 @@ TListLayout::TResult TListLayout::Layout(const QVector<TListColumn> &columns, bo
 
         TListColumnElement element;
         element.Column = col;
+        element.Line = m_lineCount - 1;
         element.Title.Font.PointSize = fontSize;
         element.Title.Font.Bold = true;
         element.Title.Font.Italic = true;
@@ -191,6 +195,8 @@ int TListLayout::RowsPerPage() const
 
 int TListLayout::PageCount(int rowCount) const
 {
+    if (m_measured)
+        return std::max(1, int(m_pages.size()));
     const int perPage = RowsPerPage();
     return std::max(1, (rowCount + perPage - 1) / perPage);
 }
@@ -209,10 +215,17 @@ QVector<TReportElement> TListLayout::PageElements(int page, int rowCount, const 
     line.Rect.translate(0.0, titleTop);
     elements.append(line);
 
+    double top = titleTop + m_titleBand;
+    if (m_measured) {
+        for (const TRowPiece &piece : m_pages.value(page)) {
+            AppendPiece(elements, piece, top);
+            top += piece.To - piece.From;
+        }
+        return elements;
+    }
     const int perPage = RowsPerPage();
     const int first = page * perPage;
     const int last = std::min(rowCount, first + perPage);
-    double top = titleTop + m_titleBand;
     for (int row = first; row < last; ++row) {
         for (const TListColumnElement &column : m_columns) {
             TReportElement data = column.Data;
@@ -223,4 +236,109 @@ QVector<TReportElement> TListLayout::PageElements(int page, int rowCount, const 
         top += m_dataBand;
     }
     return elements;
+}
+
+void TListLayout::MeasureRows(int rowCount, const std::function<QString(int column, int row)> &cell, const TReportWrap &wrap,
+                              double lineHeight)
+{
+    m_measured = true;
+    m_textLine = lineHeight > 0.0 ? lineHeight : DataLineHeight;
+    m_rows.clear();
+    m_pages.clear();
+    m_rows.reserve(rowCount);
+    for (int row = 0; row < rowCount; ++row) {
+        TMeasuredRow measured;
+        measured.Lines.reserve(m_columns.size());
+        QVector<int> tallest(m_lineCount, 1);
+        for (const TListColumnElement &column : std::as_const(m_columns)) {
+            QStringList lines;
+            // Texts wrap; a number (a right-aligned column) is never broken
+            // into lines that would read as other numbers.
+            const bool wraps = wrap && column.Data.Align != TReportAlign::Right;
+            for (const QString &part : ReportTextLines(cell(column.Column, row)))
+                lines += wraps ? wrap(part, column.Data.Rect.width(), column.Data.Font) : QStringList{part};
+            if (lines.isEmpty())
+                lines.append(QString());
+            tallest[column.Line] = std::max(tallest[column.Line], int(lines.size()));
+            measured.Lines.append(lines);
+        }
+        double y = 0.0;
+        for (int line = 0; line < m_lineCount; ++line) {
+            measured.LineTops.append(y);
+            // A line of text taller than the usual row (a large grid font)
+            // still gets its whole height.
+            y += std::max(DataLineHeight, m_textLine) + (tallest[line] - 1) * m_textLine;
+        }
+        measured.Height = y;
+        m_rows.append(measured);
+    }
+
+    // Whole rows while they fit; a row taller than a page starts a page of
+    // its own and is cut between lines of text.
+    const double room = m_geometry.PageHeight() - m_geometry.HeaderHeight - m_titleBand;
+    QVector<TRowPiece> page;
+    double used = 0.0;
+    for (int row = 0; row < rowCount; ++row) {
+        const TMeasuredRow &measured = m_rows.at(row);
+        if (!page.isEmpty() && used + measured.Height > room) {
+            m_pages.append(page);
+            page.clear();
+            used = 0.0;
+        }
+        double from = 0.0;
+        while (measured.Height - from > room) {
+            // The first line that does not end above the cut begins the
+            // next page.
+            double next = from + room;
+            for (int e = 0; e < m_columns.size(); ++e) {
+                const double lineTop = measured.LineTops.at(m_columns.at(e).Line);
+                for (int i = 0; i < measured.Lines.at(e).size(); ++i) {
+                    const double y = lineTop + i * m_textLine;
+                    if (y >= from && y < from + room && y + LineBox() > from + room)
+                        next = std::min(next, y);
+                }
+            }
+            if (next <= from)
+                next = from + room; // a line taller than a page: cut it
+            page.append(TRowPiece{row, from, next});
+            m_pages.append(page);
+            page.clear();
+            used = 0.0;
+            from = next;
+        }
+        page.append(TRowPiece{row, from, measured.Height});
+        used += measured.Height - from;
+    }
+    if (!page.isEmpty() || m_pages.isEmpty())
+        m_pages.append(page);
+}
+
+void TListLayout::AppendPiece(QVector<TReportElement> &elements, const TRowPiece &piece, double top) const
+{
+    const TMeasuredRow &measured = m_rows.at(piece.Row);
+    for (int e = 0; e < m_columns.size(); ++e) {
+        const TListColumnElement &column = m_columns.at(e);
+        const double lineTop = measured.LineTops.at(column.Line);
+        const QStringList &lines = measured.Lines.at(e);
+        QStringList shown;
+        double firstY = -1.0;
+        for (int i = 0; i < lines.size(); ++i) {
+            const double y = lineTop + i * m_textLine;
+            // A line belongs to the piece it starts in; the cut between
+            // pieces was put before the first line that would not end
+            // above the page's end.
+            if (y < piece.From || y >= piece.To)
+                continue;
+            if (firstY < 0.0)
+                firstY = y;
+            shown.append(lines.at(i));
+        }
+        if (shown.isEmpty())
+            continue;
+        TReportElement data = column.Data;
+        data.Rect.moveTop(top + firstY - piece.From);
+        data.Rect.setHeight(ElementHeight + (shown.size() - 1) * m_textLine);
+        data.Text = shown.join(QLatin1Char('\n'));
+        elements.append(data);
+    }
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 
 // Report units: 96 to the inch, measured from the top left corner of the
@@ -91,6 +92,11 @@ struct TReportGeometry
 QVector<TReportElement> PageHeaderElements(const TReportGeometry &geometry, const QString &title, const QString &printTime,
                                            int pageNumber);
 
+// How a text falls into lines within a width in a font: its lines, at least
+// one, each no wider than the width (a word wider than it is broken). The
+// print measures with real fonts; this part only places the lines.
+using TReportWrap = std::function<QStringList(const QString &text, double width, const TReportFont &font)>;
+
 // A grid column as the list print sees it.
 struct TListColumn
 {
@@ -105,6 +111,7 @@ struct TListColumn
 struct TListColumnElement
 {
     int Column = -1; // the grid column
+    int Line = 0;    // the line of the row it stands on (0 unless the columns wrap)
     TReportElement Title;
     TReportElement Data; // the template of the column's data; its text is the cell's
 };
@@ -157,9 +164,21 @@ public:
     int LineCount() const { return m_lineCount; }
 
     // Rows that fit on one page (at least 1), pages for a row count (at
-    // least 1, so that an empty list still prints its header).
+    // least 1, so that an empty list still prints its header). With rows
+    // measured (MeasureRows), the pages of the measured rows.
     int RowsPerPage() const;
     int PageCount(int rowCount) const;
+
+    // Measures every row: each cell's text is wrapped within its column
+    // (its own line breaks kept; a right-aligned number keeps its one line
+    // and is cut at the edge as before), and a row grows by `lineHeight` for every
+    // further line of its tallest cell, so that no row overlaps the next.
+    // Rows go on a page while they fit; a row taller than a page continues
+    // on the next one, split between lines of text. The cells are read once,
+    // here. Until this is called, every row is one line high and its cells
+    // are cut at the column's edge.
+    void MeasureRows(int rowCount, const std::function<QString(int column, int row)> &cell, const TReportWrap &wrap,
+                     double lineHeight);
 
     // Every element of a page (0-based), in page units: the header with the
     // title, the time and the page number, the column titles with their
@@ -169,11 +188,36 @@ public:
                                          const std::function<QString(int column, int row)> &cell) const;
 
 private:
+    // A measured row: the lines of each column element's cell, and where
+    // each line of the row starts, from the row's top.
+    struct TMeasuredRow
+    {
+        QVector<QStringList> Lines;
+        QVector<double> LineTops;
+        double Height = 0.0;
+    };
+    // The part of a row a page holds: from `From` to `To` below the row's
+    // top.
+    struct TRowPiece
+    {
+        int Row = 0;
+        double From = 0.0;
+        double To = 0.0;
+    };
+    void AppendPiece(QVector<TReportElement> &elements, const TRowPiece &piece, double top) const;
+    // The height a line of text needs on a page: its element's height for
+    // the first line, so also for the last one before a page ends.
+    double LineBox() const { return std::max(m_textLine, ElementHeight); }
+
     TReportGeometry m_geometry;
     QVector<TListColumnElement> m_columns;
     double m_titleBand = TitleLineHeight;
     double m_dataBand = DataLineHeight;
     int m_lineCount = 1;
+    bool m_measured = false;
+    double m_textLine = DataLineHeight;
+    QVector<TMeasuredRow> m_rows;
+    QVector<QVector<TRowPiece>> m_pages;
 };
 
 // The lines of a title or cell text: split at CR LF, CR or LF.

@@ -330,6 +330,38 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // A text wider than its column is wrapped with the printer's fonts:
+    // every line fits the width, nothing is lost, and it breaks at blanks
+    // where it can.
+    void textsWrapWithinTheirWidth_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("minLines");
+        QTest::newRow("fits") << "Slottsskogen" << 200.0 << 1;
+        QTest::newRow("at blanks") << "Stretchingpasset i Slottsskogen en lång förmiddag" << 110.0 << 2;
+        QTest::newRow("a word wider than the column") << "Stretchingpassetislottsskogen" << 40.0 << 2;
+    }
+    void textsWrapWithinTheirWidth()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, width);
+        QFETCH(int, minLines);
+        TReportFont font;
+        font.PointSize = 8.0;
+        const QStringList lines = WrapReportText(text, width, font);
+        QVERIFY2(lines.size() >= minLines, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(QString(lines.join(QString())).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char(' ')));
+        for (const QString &line : lines) {
+            QVERIFY2(!line.startsWith(QLatin1Char(' ')) && !line.endsWith(QLatin1Char(' ')), qPrintable(line));
+            QVERIFY(WrapReportText(line, width, font) == QStringList{line});
+        }
+        if (text.contains(QLatin1Char(' ')) && lines.size() > 1)
+            QVERIFY2(text.split(QLatin1Char(' ')).contains(lines.constFirst().split(QLatin1Char(' ')).constLast()),
+                     qPrintable(lines.join(QLatin1Char('|'))));
+        QVERIFY(ReportLineHeight(font) > 8.0 && ReportLineHeight(font) < TListLayout::DataLineHeight);
+    }
+
     // A PDF file that cannot be written to its end (a full disk) is told in
     // Swedish, and an older file of the name stays as it was; nothing of the
     // new file is left beside it.

@@ -26,6 +26,36 @@ QVector<TListColumn> columnsOfWidths(const QList<int> &widths)
     return columns;
 }
 
+// A wrap of 10 units per character: as many characters on a line as the
+// width holds, broken at blanks where a line can end at one.
+QStringList wrapByCharacters(const QString &text, double width, const TReportFont &)
+{
+    const int perLine = std::max(1, int(width / 10));
+    QStringList lines;
+    QString rest = text;
+    while (rest.size() > perLine) {
+        int cut = int(rest.lastIndexOf(QLatin1Char(' '), perLine));
+        if (cut <= 0)
+            cut = perLine;
+        lines.append(rest.left(cut));
+        rest = rest.mid(cut).trimmed();
+    }
+    lines.append(rest);
+    return lines;
+}
+
+// The data elements of a page (those below the title band), top to bottom.
+QVector<TReportElement> dataOf(const TListLayout &layout, const QVector<TReportElement> &elements)
+{
+    const double top = layout.Geometry().HeaderHeight + layout.TitleBandHeight();
+    QVector<TReportElement> data;
+    for (const TReportElement &element : elements) {
+        if (element.Kind == TReportElement::TKind::Text && element.Rect.top() >= top - 0.01)
+            data.append(element);
+    }
+    return data;
+}
+
 QStringList texts(const QVector<TReportElement> &elements)
 {
     QStringList result;
@@ -273,6 +303,93 @@ private slots:
         for (int row = 0; row < rows; ++row)
             expected << QStringLiteral("c0r%1").arg(row) << QStringLiteral("c2r%1").arg(row);
         QCOMPARE(seen, expected);
+    }
+
+    // Texts wrap within their columns and rows grow to hold them, so that
+    // no row overlaps the next; a right-aligned number keeps its one line.
+    void textsWrapAndRowsGrow_data()
+    {
+        QTest::addColumn<QStringList>("cells"); // row 0: place, comment, number; row 1 the same
+        QTest::addColumn<QStringList>("placeLines");
+        QTest::addColumn<QStringList>("commentLines");
+        QTest::addColumn<int>("rowLines");
+        QTest::newRow("a two-line comment")
+            << QStringList{"Skogen", "Första raden\r\nandra raden", "12.5", "Ån", "Lätt", "3"} << QStringList{"Skogen"}
+            << QStringList{"Första raden", "andra raden"} << 2;
+        QTest::newRow("a long place")
+            << QStringList{"Stretchingpasset i Slottsskogen", "Lätt", "12.5", "Ån", "Lätt", "3"}
+            << QStringList{"Stretchingp", "asset i", "Slottsskoge", "n"} << QStringList{"Lätt"} << 4;
+        QTest::newRow("a long number stays whole")
+            << QStringList{"Ån", "Lätt", "123456789012345678", "Ån", "Lätt", "3"} << QStringList{"Ån"} << QStringList{"Lätt"} << 1;
+    }
+    void textsWrapAndRowsGrow()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QStringList, placeLines);
+        QFETCH(QStringList, commentLines);
+        QFETCH(int, rowLines);
+        TListLayout layout;
+        QCOMPARE(layout.Layout({column(QStringLiteral("Plats"), 110), column(QStringLiteral("Kommentar"), 150),
+                                column(QStringLiteral("Tal"), 40, TReportAlign::Right)},
+                               false, 8.0),
+                 TListLayout::TResult::Ok);
+        const double line = 12.0;
+        layout.MeasureRows(2, [&cells](int column, int row) { return cells.value(row * 3 + column); }, wrapByCharacters, line);
+        QCOMPARE(layout.PageCount(2), 1);
+        const QVector<TReportElement> data = dataOf(layout, layout.PageElements(0, 2, QStringLiteral("T"), QStringLiteral("t"), {}));
+        QCOMPARE(data.size(), 6);
+        QCOMPARE(data.at(0).Text, placeLines.join(QLatin1Char('\n')));
+        QCOMPARE(data.at(1).Text, commentLines.join(QLatin1Char('\n')));
+        QCOMPARE(data.at(2).Text, cells.at(2));
+        // Each element is as high as its lines, and the next row starts
+        // below the tallest of them.
+        double bottom = 0.0;
+        for (int e = 0; e < 3; ++e) {
+            const int lines = int(data.at(e).Text.count(QLatin1Char('\n'))) + 1;
+            QCOMPARE(data.at(e).Rect.height(), TListLayout::ElementHeight + (lines - 1) * line);
+            bottom = std::max(bottom, data.at(e).Rect.bottom());
+        }
+        QCOMPARE(data.at(3).Rect.top() - data.at(0).Rect.top(), TListLayout::DataLineHeight + (rowLines - 1) * line);
+        QVERIFY(data.at(3).Rect.top() >= bottom);
+    }
+
+    // Rows go on a page while they fit; a row taller than a page goes on
+    // over the next, every line of it printed once, in order, and no page
+    // holds more than it has room for.
+    void aRowTallerThanAPageContinues()
+    {
+        TListLayout layout;
+        QCOMPARE(layout.Layout({column(QStringLiteral("Datum"), 120), column(QStringLiteral("Kommentar"), 300)}, false, 8.0),
+                 TListLayout::TResult::Ok);
+        QStringList longLines;
+        for (int i = 1; i <= 120; ++i)
+            longLines.append(QStringLiteral("rad %1").arg(i, 3, 10, QLatin1Char('0')));
+        const QStringList comments{QStringLiteral("före"), longLines.join(QStringLiteral("\n")), QStringLiteral("efter")};
+        const double line = 12.0;
+        layout.MeasureRows(
+            3, [&comments](int column, int row) { return column == 0 ? QStringLiteral("2024-01-0%1").arg(row + 1) : comments.at(row); },
+            wrapByCharacters, line);
+        const double top = layout.Geometry().HeaderHeight + layout.TitleBandHeight();
+        const double room = layout.Geometry().PageHeight() - top;
+        const int pages = layout.PageCount(3);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        QStringList printed;
+        for (int page = 0; page < pages; ++page) {
+            const QVector<TReportElement> data = dataOf(layout, layout.PageElements(page, 3, QStringLiteral("T"), QStringLiteral("t"), {}));
+            for (const TReportElement &element : data) {
+                QVERIFY2(element.Rect.bottom() <= top + room + 0.01, qPrintable(element.Text.left(20)));
+                if (element.Rect.left() > 190)
+                    printed += element.Text.split(QLatin1Char('\n'));
+            }
+        }
+        const QStringList expected = QStringList{QStringLiteral("före")} + longLines + QStringList{QStringLiteral("efter")};
+        for (const QString &text : expected)
+            QVERIFY2(printed.count(text) == 1, qPrintable(text + QStringLiteral(" printed %1 times").arg(printed.count(text))));
+        QCOMPARE(printed, expected);
+        // The row before the tall one keeps its page; the tall one starts a
+        // page of its own.
+        const QVector<TReportElement> first = dataOf(layout, layout.PageElements(0, 3, QStringLiteral("T"), QStringLiteral("t"), {}));
+        QCOMPARE(texts(first), (QStringList{QStringLiteral("2024-01-01"), QStringLiteral("före")}));
     }
 };
 

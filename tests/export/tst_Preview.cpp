@@ -31,6 +31,9 @@ std::unique_ptr<TComplexGrid> listOf(int rows)
     grid->SetRowCount(rows + 1);
     grid->SetCells(0, 0, QStringLiteral("Datum"));
     grid->SetCells(1, 0, QStringLiteral("Plats"));
+    // Wide enough for the texts, so that no row wraps onto two lines.
+    grid->SetColWidths(0, 90);
+    grid->SetColWidths(1, 90);
     for (int row = 1; row <= rows; ++row) {
         grid->SetCells(0, row, QStringLiteral("2024-01-01"));
         grid->SetCells(1, row, QStringLiteral("Plats %1").arg(row));
