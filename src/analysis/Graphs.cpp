@@ -395,6 +395,40 @@ QList<TGraphTick> GraphAxisTicks(const TActivityColumn &quantity, double min, do
     }
 }
 
+QList<QPointF> GraphLinePoints(const QList<QPointF> &points, double min, double max, int columns)
+{
+    if (columns < 1 || !(max > min) || points.size() <= 4 * qsizetype(columns))
+        return points;
+    const double scale = columns / (max - min);
+    const auto column = [min, max, columns, scale](double x) -> qint64 {
+        if (x < min)
+            return -1;
+        if (x > max)
+            return columns + 1;
+        return std::min<qint64>(columns, qint64((x - min) * scale));
+    };
+    QList<QPointF> drawn;
+    drawn.reserve(4 * (columns + 3));
+    qsizetype first = 0;
+    while (first < points.size()) {
+        const qint64 at = column(points.at(first).x());
+        qsizetype last = first, low = first, high = first;
+        while (last + 1 < points.size() && column(points.at(last + 1).x()) == at) {
+            ++last;
+            if (points.at(last).y() < points.at(low).y())
+                low = last;
+            if (points.at(last).y() > points.at(high).y())
+                high = last;
+        }
+        qsizetype kept[] = {first, std::min(low, high), std::max(low, high), last};
+        for (int k = 0; k < 4; ++k)
+            if (k == 0 || kept[k] != kept[k - 1])
+                drawn.append(points.at(kept[k]));
+        first = last + 1;
+    }
+    return drawn;
+}
+
 QList<QPointF> BlockAverages(const QList<QPointF> &points)
 {
     QList<QPointF> averages;

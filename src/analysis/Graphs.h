@@ -155,6 +155,14 @@ TGraphRange GraphAxisRange(const TActivityColumn &quantity, double low, double h
 // 1, 2, 3 or 6 months, 1 January of every 1, 2, 5, 10, ... years.
 QList<TGraphTick> GraphAxisTicks(const TActivityColumn &quantity, double min, double max, int maxTicks);
 
+// The points a line through `points` (in x order) is drawn through on an
+// axis from `min` to `max` over `columns` pixel columns, so that it looks
+// the same: of the points of each column the first, the lowest, the
+// highest and the last, in their order; the points left and right of the
+// axis each as one more column. All of them when they are no more than
+// four per column.
+QList<QPointF> GraphLinePoints(const QList<QPointF> &points, double min, double max, int columns);
+
 // The average of each successive block of 4 points (1-4, 5-8, ...), placed
 // at the block's mean x; a last block of fewer than 4 points gives none.
 QList<QPointF> BlockAverages(const QList<QPointF> &points);

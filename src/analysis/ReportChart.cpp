@@ -43,6 +43,8 @@ TReportChart::TReportChart(QWidget *parent) : TChartView(QStringLiteral("chrtRep
     // Under the chart, so that the dates of the bottom axis get the width.
     chart()->legend()->setAlignment(Qt::AlignBottom);
     connect(chart(), &QChart::plotAreaChanged, this, [this] { UpdateTicks(); });
+    // A new size or range draws the lines anew, after the chart's layout.
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { GiveDrawnPoints(); }, Qt::QueuedConnection);
 }
 
 TReportChart::~TReportChart() = default;
@@ -74,6 +76,7 @@ QCategoryAxis *TReportChart::MakeAxis(const TAxisStyle &style)
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setTitleText(style.Title);
     connect(axis, &QValueAxis::rangeChanged, this, [this] { UpdateTicks(); });
+    connect(axis, &QValueAxis::rangeChanged, this, [this] { GiveDrawnPoints(); }, Qt::QueuedConnection);
     return axis;
 }
 
@@ -189,16 +192,29 @@ void TReportChart::Finish()
             marker->setVisible(false);
     }
     FitRanges();
-    for (int i = 0; i < m_series.size(); ++i)
-        if (!m_points.at(i).isEmpty())
-            m_series.at(i)->replace(m_points.at(i));
+    GiveDrawnPoints();
     viewport()->update();
+}
+
+void TReportChart::GiveDrawnPoints()
+{
+    const QRectF plot = chart()->plotArea();
+    for (int i = 0; i < m_series.size(); ++i) {
+        const QList<QPointF> &points = m_points.at(i);
+        if (points.isEmpty())
+            continue;
+        // Markers show every point; without them a line of many points
+        // per pixel column looks the same through the few that shape it.
+        const bool whole = !m_bottom || m_series.at(i)->pointsVisible() || plot.width() < 1.0;
+        m_series.at(i)->replace(whole ? points : GraphLinePoints(points, m_bottom->min(), m_bottom->max(), int(plot.width())));
+    }
 }
 
 void TReportChart::SetPointLabels(bool visible)
 {
     m_labels = visible;
     ApplyMarkers();
+    GiveDrawnPoints();
     viewport()->update();
 }
 

@@ -99,6 +99,9 @@ private:
     void UpdateTicks();
     int MostTicks(Qt::Orientation orientation, double low, double high) const;
     void ApplyMarkers();
+    // Gives each series the points its line is drawn through at the
+    // present range and size.
+    void GiveDrawnPoints();
 
     QList<QLineSeries *> m_series;
     // The points of each series, which it is given in Finish.

@@ -419,6 +419,46 @@ private slots:
         QVERIFY(BlockAverages(points.mid(0, 3)).isEmpty());
     }
 
+    // The points a long line is drawn through: per pixel column the first,
+    // the lowest, the highest and the last, in their order, so the line
+    // looks as it does through every point; the columns left and right of
+    // the axis give the lines that leave the plot their direction.
+    void linePoints_data()
+    {
+        using P = QList<QPointF>;
+        QTest::addColumn<P>("points");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<P>("drawn");
+        // Eight points in one column of two, then four in the other.
+        const P dense{{0.0, 5}, {0.1, 9}, {0.2, 1}, {0.3, 4}, {0.4, 8}, {0.5, 2}, {0.6, 3}, {0.7, 6},
+                      {1.2, 7}, {1.3, 7}, {1.4, 0}, {1.5, 7}};
+        QTest::newRow("first, highest, lowest, last")
+            << dense << 0.0 << 2.0 << 2 << P{{0.0, 5}, {0.1, 9}, {0.2, 1}, {0.7, 6}, {1.2, 7}, {1.4, 0}, {1.5, 7}};
+        QTest::newRow("no more than four a column: all")
+            << dense << 0.0 << 2.0 << 3 << dense;
+        // Outside the axis each side is one column of its own.
+        const P wide{{-3, 1}, {-2, 8}, {-1, 0}, {-0.5, 2}, {0.1, 5}, {0.2, 5}, {0.3, 5}, {0.4, 5}, {0.6, 4},
+                     {1.5, 9}, {2, 0}, {3, 1}};
+        QTest::newRow("beyond both ends")
+            << wide << 0.0 << 1.0 << 1
+            << P{{-3, 1}, {-2, 8}, {-1, 0}, {-0.5, 2}, {0.1, 5}, {0.6, 4}, {1.5, 9}, {2, 0}, {3, 1}};
+        QTest::newRow("no room: all") << dense << 0.0 << 2.0 << 0 << dense;
+        QTest::newRow("no range: all") << dense << 1.0 << 1.0 << 1 << dense;
+    }
+
+    void linePoints()
+    {
+        using P = QList<QPointF>;
+        QFETCH(P, points);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        QFETCH(int, columns);
+        QFETCH(P, drawn);
+        QCOMPARE(GraphLinePoints(points, min, max, columns), drawn);
+    }
+
     void valueTexts_data()
     {
         QTest::addColumn<int>("kind");

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -542,6 +543,65 @@ private slots:
         QVERIFY2(window.XValueText().startsWith(QStringLiteral("2004-03-")), qPrintable(window.XValueText()));
         const double y = window.YValueText().toDouble();
         QVERIFY2(y > 70.0 && y < 79.0 && window.YValueText().contains(QLatin1Char('.')), qPrintable(window.YValueText()));
+    }
+
+    // A line of many points a pixel column is drawn through the few that
+    // shape it, and looks the same as through all of them; zoomed in, it
+    // is drawn through every point in view again. The graph's points stay
+    // all of them.
+    void longLineLooksTheSame()
+    {
+        TAppDiary diary;
+        TfrmReport window(diary.App());
+        window.resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.SetAverage(false);
+        constexpr int count = 4000;
+        QStringList weights;
+        for (int i = 0; i < count; ++i)
+            weights.append(QString::number(70.0 + 8.0 * std::sin(i * 0.37) + (i % 7) * 0.5, 'f', 1));
+        TListGrid list(diary.App(), days(count));
+        list.Set(TColumnKind::cWeight, weights);
+        list.LoadInto(window);
+        QCoreApplication::processEvents();
+
+        TReportChart &chart = *window.Chart();
+        auto *line = qobject_cast<QLineSeries *>(chart.chart()->series().first());
+        QVERIFY(line);
+        const QList<QPointF> all = chart.Points(0);
+        QCOMPARE(all.size(), count);
+        const QList<QPointF> drawn = line->points();
+        QVERIFY2(drawn.size() < count / 2, qPrintable(QString::number(drawn.size())));
+        for (const QPointF &point : drawn)
+            QVERIFY(all.contains(point));
+
+        const QImage shown = chart.grab().toImage();
+        line->replace(all);
+        const QImage whole = chart.grab().toImage();
+        QCOMPARE(shown.size(), whole.size());
+        // Only the joins of the line may differ by a shade.
+        qint64 differing = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor a = shown.pixelColor(x, y), b = whole.pixelColor(x, y);
+                if (std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96)
+                    ++differing;
+            }
+        QVERIFY2(differing < qint64(shown.width()) * shown.height() / 200, qPrintable(QString::number(differing)));
+
+        const QRectF plot = chart.chart()->plotArea();
+        chart.ZoomTo(QRectF(plot.left(), plot.top(), plot.width() / 20, plot.height()));
+        QCoreApplication::processEvents();
+        const QPointF range = chart.BottomRange();
+        QList<QPointF> inView;
+        for (const QPointF &point : all)
+            if (point.x() >= range.x() && point.x() <= range.y())
+                inView.append(point);
+        QVERIFY(inView.size() > 20);
+        for (const QPointF &point : inView)
+            QVERIFY(line->points().contains(point));
+        QCOMPARE(chart.Points(0), all);
     }
 
     // The labels and markers follow the box; above the limit of points
