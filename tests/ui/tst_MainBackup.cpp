@@ -285,6 +285,32 @@ private slots:
         QCOMPARE(w.App().DiaryId(), id);
     }
 
+    // A diary made before diaries had an identity gets one when it is
+    // opened; it is remembered for when the diary's file is damaged.
+    void olderDiaryGetsItsIdentityAtOpening()
+    {
+        TTestFolders folders;
+        install(folders);
+        {
+            TDbConnection connection(QStringLiteral("tst_MainBackup-drop"));
+            connection.SetDatabaseName(diaryPath(folders));
+            connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+            connection.Open();
+            QSqlQuery query(connection.Database());
+            QVERIFY(query.exec(QStringLiteral("drop table DiaryIdentity")));
+        }
+        QCOMPARE(DiaryIdentity::ReadFile(diaryPath(folders), QStringLiteral("SYSDBA"), QStringLiteral("hollyfern")), QString());
+        QString id;
+        {
+            TMainWindow w;
+            QVERIFY(w.Open());
+            id = w.App().DiaryId();
+            QVERIFY(!id.isEmpty());
+        }
+        QCOMPARE(DiaryIdentity::ReadFile(diaryPath(folders), QStringLiteral("SYSDBA"), QStringLiteral("hollyfern")), id);
+        QCOMPARE(DiaryIdentity::Remembered(diaryPath(folders)), id);
+    }
+
     // A diary written by a newer engine (a newer on-disk structure in its
     // header) is said to need that engine; no backup is offered and the
     // file stays as it was.
