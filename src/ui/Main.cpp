@@ -34,6 +34,7 @@
 #include "ui/MainPrivate.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -206,6 +207,23 @@ TfrmMain::TfrmMain(TCorvaleApp &app, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     Guard([this] { FormDestroy(); });
+    DetachFromParts();
+}
+
+void TfrmMain::DetachFromParts()
+{
+    // Qt deletes the children after this destructor has run, and they still
+    // send while they go: a field that had the focus reports its editing
+    // finished, a grid passes its events to the filter. Nothing of this
+    // window may run then; its members are gone.
+    delete m_applicationWatch;
+    m_applicationWatch = nullptr;
+    disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts) {
+        disconnect(part, nullptr, this, nullptr);
+        part->removeEventFilter(this);
+    }
 }
 
 void TfrmMain::FormCreate()

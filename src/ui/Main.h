@@ -165,6 +165,9 @@ private:
     // Avbryt): Ja saves them, Nej lets them go.
     bool ReleaseEntryPages();
     void FormDestroy();
+    // Ends every connection and event filter by which the window's own
+    // parts reach it, before they are deleted after its destructor.
+    void DetachFromParts();
     void BuildPages();
     void BuildSearchPage();
     void BuildResultPage();
