@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QFileInfo>
@@ -176,8 +177,10 @@ private slots:
         d.SearchAll();
         QCOMPARE(d.App().Export(folder.filePath(QStringLiteral("export.html")), title, {}, true, false, QString(), 0),
                  int(activities.size()));
-        // The column count, from the header of the page.
-        const int columns = int(TExportDiary::ReadFile(folder.filePath(QStringLiteral("export.html"))).count("<th "));
+        // The column count, from the header cells of the page.
+        static const QRegularExpression headerCell(QStringLiteral("<th[\\s>]"));
+        const int columns = int(QString::fromLatin1(TExportDiary::ReadFile(folder.filePath(QStringLiteral("export.html"))))
+                                    .count(headerCell));
 
         QJsonObject expected;
         expected.insert(QStringLiteral("title"), title);
