@@ -19,8 +19,10 @@ class TReportDocument;
 // (TCorvaleForms::ListPrint()).
 //
 // The grid is borrowed from PrepareList until the next PrepareList; its
-// cells are read while pages are produced, so it must not change while a
-// print or preview runs (both are modal).
+// cells are read when a print or preview starts, wrapped within their
+// columns (rows as high as their tallest cell, a row taller than a page
+// going on over the next), so it must not change while a print or preview
+// runs (both are modal).
 //
 // Preview needs no printer. Printing goes to a printer or, on a machine
 // without one (or by choice), to a PDF file (ChoosePrintTarget).

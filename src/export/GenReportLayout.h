@@ -2,8 +2,9 @@
 
 // The page engine's widget-free part: report units, page geometry, the
 // elements a page is made of, and the layout of a printed list (bands,
-// elements, pages) computed from the columns and the row count alone, so
-// that it is the same for the printer, a PDF file and the preview.
+// elements, pages) computed from the columns and the rows' cells, wrapped
+// by a measure the print supplies, so that it is the same for the printer,
+// a PDF file and the preview.
 
 #include <QRectF>
 #include <QString>
