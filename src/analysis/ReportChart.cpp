@@ -56,6 +56,7 @@ void TReportChart::Clear()
     c->removeAllSeries();
     m_series.clear();
     m_points.clear();
+    m_drawn.clear();
     m_computed.clear();
     for (QAbstractAxis *axis : c->axes()) {
         c->removeAxis(axis);
@@ -157,6 +158,7 @@ int TReportChart::AddSeries(const QString &title, int paletteIndex, const QList<
         series->attachAxis(m_left);
     m_series.append(series);
     m_points.append(points);
+    m_drawn.append(QList<QPointF>());
     m_computed.append(false);
     m_labels = labels;
     return int(m_series.size()) - 1;
@@ -177,6 +179,7 @@ int TReportChart::AddComputedSeries(const QString &title, const QList<QPointF> &
         series->attachAxis(m_left);
     m_series.append(series);
     m_points.append(points);
+    m_drawn.append(QList<QPointF>());
     m_computed.append(true);
     return int(m_series.size()) - 1;
 }
@@ -206,7 +209,12 @@ void TReportChart::GiveDrawnPoints()
         // Markers show every point; without them a line of many points
         // per pixel column looks the same through the few that shape it.
         const bool whole = !m_bottom || m_series.at(i)->pointsVisible() || plot.width() < 1.0;
-        m_series.at(i)->replace(whole ? points : GraphLinePoints(points, m_bottom->min(), m_bottom->max(), int(plot.width())));
+        QList<QPointF> drawn = whole ? points : GraphLinePoints(points, m_bottom->min(), m_bottom->max(), int(plot.width()));
+        // The same points again would only lay the line out once more.
+        if (m_drawn.at(i) == drawn)
+            continue;
+        m_series.at(i)->replace(drawn);
+        m_drawn[i] = std::move(drawn);
     }
 }
 

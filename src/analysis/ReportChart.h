@@ -106,6 +106,8 @@ private:
     QList<QLineSeries *> m_series;
     // The points of each series, which it is given in Finish.
     QList<QList<QPointF>> m_points;
+    // The points each series was given last.
+    QList<QList<QPointF>> m_drawn;
     QList<bool> m_computed;
     QCategoryAxis *m_bottom = nullptr;
     QCategoryAxis *m_left = nullptr;
