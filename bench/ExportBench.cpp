@@ -7,11 +7,17 @@
 // ($TERNVALL_BENCH_CACHE, else ~/.cache/ternvall-bench), made there when
 // missing; each size runs on a fresh copy.
 //
+// Each export runs as the user starts it: the export window shown
+// (offscreen), OK clicked, the progress bar painted as the window paints it,
+// until the window has closed after its message. Beside it, "each step"
+// runs the same export with the bar painted at every one of its 3 N + 2
+// steps, as the window did before it painted at most every 40 ms.
+//
 // Prints one row per size with the median and the slowest of the timed
 // runs in ms, the columns and the file sizes, and checks that every found
 // activity has its line with one cell under every header.
 //
-//   bench_export [--runs 5] [sizes...]      (default 1000 10000 20000)
+//   bench_export [--runs 5] [--no-each-step] [sizes...]   (default 1000 10000 20000)
 
 #include "BenchDiary.h"
 #include "BenchProcess.h"
@@ -22,8 +28,17 @@
 #include "foundation/SettingsFiles.h"
 #include "model/ActivityName.h"
 
-#include <QCoreApplication>
+#include "export/Export.h"
+
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -84,25 +99,70 @@ int badTextLines(const QString &path, int &rows, int &columns)
     }
     return bad;
 }
+// Answers the export window's message (any other dialog that shows) and
+// keeps its texts.
+class TMessageCloser : public QObject
+{
+public:
+    TMessageCloser() { QCoreApplication::instance()->installEventFilter(this); }
+    QString Last;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && !qobject_cast<TfrmExport *>(dialog)) {
+            QStringList texts;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                texts.append(label->text());
+            for (const QPlainTextEdit *memo : dialog->findChildren<QPlainTextEdit *>())
+                texts.append(memo->toPlainText());
+            Last = texts.join(QLatin1Char(' '));
+            QTimer::singleShot(0, dialog, [dialog] { dialog->done(0); });
+        }
+        return false;
+    }
+};
+
+// The export as the window runs it after OK.
+void exportInWindow(TCorvaleApp &app, const QString &path, bool html, TMessageCloser &closer)
+{
+    TfrmExport window(app);
+    window.show();
+    auto *htmlBox = window.findChild<QCheckBox *>(QStringLiteral("chkbxHTML"));
+    if (htmlBox->isChecked() != html)
+        htmlBox->click();
+    window.findChild<QLineEdit *>(QStringLiteral("edtFilename"))->setText(path);
+    QCoreApplication::processEvents();
+    closer.Last.clear();
+    window.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    if (!closer.Last.contains(QStringLiteral("exporterades")))
+        throw EException(QStringLiteral("the export window said: %1").arg(closer.Last));
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
     int runs = 5;
+    bool noEachStep = false;
     std::vector<int> sizes;
     const QStringList arguments = QCoreApplication::arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--runs") && i + 1 < arguments.size())
             runs = std::max(1, arguments.at(++i).toInt());
+        else if (arguments.at(i) == QLatin1String("--no-each-step"))
+            noEachStep = true;
         else
             sizes.push_back(arguments.at(i).toInt());
     }
     if (sizes.empty())
         sizes = {1000, 10000, 20000};
 
-    std::printf("%8s %8s %8s %22s %22s %10s %10s %8s\n", "entries", "found", "columns", "text ms (median/worst)",
-                "html ms (median/worst)", "text MB", "html MB", "RSS MB");
+    std::printf("%8s %8s %8s %22s %22s %22s %22s %10s %10s %8s\n", "entries", "found", "columns", "text ms (median/worst)",
+                "html ms (median/worst)", "text, each step", "html, each step", "text MB", "html MB", "RSS MB");
+    TMessageCloser closer;
     int failures = 0;
     for (const int entries : sizes) {
         const QString source = Bench::CachedDiary(entries);
@@ -131,28 +191,59 @@ int main(int argc, char **argv)
         const QString textPath = folder.filePath(QStringLiteral("export.txt"));
         const QString htmlPath = folder.filePath(QStringLiteral("export.html"));
         const QString title = QStringLiteral("Exporterat ifrån Ternvall 2.3.0");
+        // The bar of the window before, painted at every step.
+        QProgressBar bar;
+        bar.resize(300, 20);
+        bar.show();
         int steps = 0;
-        auto step = [&] { ++steps; };
+        auto eachStep = [&] {
+            ++steps;
+            bar.setValue(steps);
+            bar.repaint();
+        };
+        auto eachStepRun = [&](const QString &path, bool html) {
+            steps = 0;
+            bar.setMaximum(3 * app.GetLoadedCount() + 2);
+            bar.setValue(0);
+            if (html)
+                app.Export(path, title, eachStep, true, false, QString(), 0);
+            else
+                app.Export(path, title, eachStep, false, true, QStringLiteral("_"), 1);
+        };
 
-        const TTimes text = measure(runs, search, [&] {
-            steps = 0;
-            app.Export(textPath, title, step, false, true, QStringLiteral("_"), 1);
-        });
+        TTimes text, html, textEach, htmlEach;
+        try {
+            text = measure(runs, search, [&] { exportInWindow(app, textPath, false, closer); });
+            html = measure(runs, search, [&] { exportInWindow(app, htmlPath, true, closer); });
+            if (!noEachStep) {
+                textEach = measure(runs, search, [&] { eachStepRun(textPath, false); });
+                htmlEach = measure(runs, search, [&] { eachStepRun(htmlPath, true); });
+            }
+        } catch (const std::exception &e) {
+            std::printf("  %s\n", e.what());
+            return 1;
+        }
+        // The files checked below are written by the window.
+        search();
+        exportInWindow(app, htmlPath, true, closer);
+        search();
+        exportInWindow(app, textPath, false, closer);
+        steps = 0;
+        search();
+        const QString checkedPath = folder.filePath(QStringLiteral("checked.txt"));
+        app.Export(checkedPath, title, [&] { ++steps; }, false, true, QStringLiteral("_"), 1);
         const int textSteps = steps;
-        const TTimes html = measure(runs, search, [&] {
-            steps = 0;
-            app.Export(htmlPath, title, step, true, false, QString(), 0);
-        });
         const int found = app.GetLoadedCount();
         int rows = 0, columns = 0;
-        const int bad = badTextLines(textPath, rows, columns);
-        std::printf("%8d %8d %8d %10.1f / %-9.1f %10.1f / %-9.1f %10.2f %10.2f %8.0f\n", entries, found, columns, text.Median,
-                    text.Worst, html.Median, html.Worst, double(QFileInfo(textPath).size()) / 1e6,
+        const int bad = badTextLines(checkedPath, rows, columns);
+        std::printf("%8d %8d %8d %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.2f %10.2f %8.0f\n", entries,
+                    found, columns, text.Median, text.Worst, html.Median, html.Worst, textEach.Median, textEach.Worst, htmlEach.Median,
+                    htmlEach.Worst, double(QFileInfo(textPath).size()) / 1e6,
                     double(QFileInfo(htmlPath).size()) / 1e6, Bench::ResidentMb());
-        if (found != entries || rows != found || bad != 0 || textSteps != 3 * found + 2 || steps != 3 * found + 2) {
+        if (found != entries || rows != found || bad != 0 || textSteps != 3 * found + 2) {
             std::printf("  the export missed activities or cells (%d found of %d, %d lines, %d with a wrong cell count, "
-                        "%d and %d progress steps)\n",
-                        found, entries, rows, bad, textSteps, steps);
+                        "%d progress steps)\n",
+                        found, entries, rows, bad, textSteps);
             ++failures;
         }
     }

@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,7 +132,7 @@ TfrmExport::TfrmExport(TCorvaleApp &app, QWidget *parent) : QDialog(parent), m_a
     connect(m_chkbxHTML, &QCheckBox::clicked, this, guarded(&TfrmExport::chkbxHTMLClick));
     connect(m_bbtnFolder, &QToolButton::clicked, this, guarded(&TfrmExport::bbtnFolderClick));
     connect(m_btnOK, &QPushButton::clicked, this, guarded(&TfrmExport::btnOKClick));
-    connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_btnCancel, &QPushButton::clicked, this, &TfrmExport::reject);
     connect(m_btnHelp, &QPushButton::clicked, this, guarded(&TfrmExport::btnHelpClick));
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     help->setContext(Qt::WindowShortcut);
@@ -261,6 +263,28 @@ bool TfrmExport::CheckFileName()
     return false;
 }
 
+namespace
+{
+// Thrown from the progress of an export the user stopped; the file being
+// written is dropped on the way out and an older file stays as it was.
+struct TExportCancelled
+{
+};
+
+// The progress bar is painted at most this often (ms): painting it at each
+// of the 3 N + 2 steps took most of the time of a large export.
+constexpr qint64 progressPaintInterval = 40;
+}
+
+void TfrmExport::reject()
+{
+    if (m_exporting) {
+        m_cancelRequested = true;
+        return;
+    }
+    QDialog::reject();
+}
+
 void TfrmExport::btnOKClick()
 {
     if (!CheckFileName())
@@ -271,23 +295,42 @@ void TfrmExport::btnOKClick()
     m_pgsbrExport->setMaximum(3 * n + 2);
     m_pgsbrExport->repaint();
     m_btnOK->setEnabled(false);
-    m_btnCancel->setEnabled(false);
+    m_exporting = true;
+    m_cancelRequested = false;
     auto restore = [this] {
+        m_exporting = false;
+        m_cancelRequested = false;
         m_pgsbrExport->setValue(0);
         m_btnOK->setEnabled(true);
         m_btnCancel->setEnabled(true);
     };
     int count = 0;
     int replaced = 0;
+    int steps = 0;
+    // Not started: the first step paints and reads "Avbryt" at once.
+    QElapsedTimer pace;
     try {
         TBusyPeriod busy(CorvaleForms().CursorManagement());
         count = m_app.Export(m_edtFilename->text(), QString::fromUtf8(ExportTitle),
-                             [this] {
-                                 m_pgsbrExport->setValue(m_pgsbrExport->value() + 1);
-                                 m_pgsbrExport->repaint();
+                             [this, &steps, &pace] {
+                                 ++steps;
+                                 if (pace.isValid() && pace.elapsed() < progressPaintInterval)
+                                     return;
+                                 pace.start();
+                                 m_pgsbrExport->setValue(steps);
+                                 // "Avbryt" is read here; OK stays disabled.
+                                 QCoreApplication::processEvents();
+                                 if (m_cancelRequested)
+                                     throw TExportCancelled();
                              },
                              m_chkbxHTML->isChecked(), m_chbxReplace->isChecked(), m_edtReplace->text(), SeparatorIndex(),
                              &replaced);
+    } catch (const TExportCancelled &) {
+        restore();
+        m_lastResult = QStringLiteral("Exporten avbröts. Ingen fil skrevs; en äldre fil med samma namn är orörd.");
+        ShowMessageBox(m_lastResult, TMessageKind::Information, TMessageButton::OK);
+        m_edtFilename->setFocus();
+        return;
     } catch (...) {
         m_lastResult = QStringLiteral("Kunde inte exportera aktiviteter till filen: ") + m_edtFilename->text();
         restore();
@@ -295,6 +338,7 @@ void TfrmExport::btnOKClick()
         m_edtFilename->setFocus();
         Abort();
     }
+    m_pgsbrExport->setValue(m_pgsbrExport->maximum());
     m_lastResult = TTulloUtilString::CountText(count, QStringLiteral(" aktivitet#\\er# exporterades"));
     if (replaced > 0)
         m_lastResult += QStringLiteral("\n") +

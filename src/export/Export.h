@@ -41,6 +41,11 @@ public:
     QFileDialog *SaveDialog() const { return m_svdlgExport; }
     // The text of the last result shown, for the tests.
     QString LastResult() const { return m_lastResult; }
+    // True while an export runs (its progress shown, "Avbryt" stops it).
+    bool Exporting() const { return m_exporting; }
+
+    // "Avbryt" and Escape: stop a running export, else close the window.
+    void reject() override;
 
 private:
     void FormCreate();
@@ -68,4 +73,6 @@ private:
     QPushButton *m_btnHelp = nullptr;
     QString m_startFolder;
     QString m_lastResult;
+    bool m_exporting = false;
+    bool m_cancelRequested = false;
 };

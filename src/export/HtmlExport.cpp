@@ -11,17 +11,20 @@ using Str = TTulloUtilString;
 
 THtmlExport::THtmlExport()
 {
-    m_separator = QStringLiteral("</td><td nowrap=\"1\">");
+    // The cells take their look from the page's style sheet (no wrapping,
+    // empty cells drawn with their borders) instead of attributes repeated
+    // in every cell: a large diary's page was mostly those attributes.
+    m_separator = QStringLiteral("</td><td>");
 }
 
 QString THtmlExport::HeaderSeparator() const
 {
-    return QStringLiteral("</th><th nowrap=\"1\">");
+    return QStringLiteral("</th><th>");
 }
 
 QString THtmlExport::HeaderLineStart() const
 {
-    return QStringLiteral("<thead><tr><th nowrap=\"1\">");
+    return QStringLiteral("<thead><tr><th>");
 }
 
 QString THtmlExport::HeaderLineEnd() const
@@ -36,7 +39,7 @@ QString THtmlExport::UnitBreak() const
 
 QString THtmlExport::RowStart() const
 {
-    return QStringLiteral("<tr><td nowrap=\"1\">");
+    return QStringLiteral("<tr><td>");
 }
 
 QString THtmlExport::RowEnd() const
@@ -54,10 +57,8 @@ QString THtmlExport::TransformText(const QString &value) const
 
 QString THtmlExport::TransformLine(const QString &line) const
 {
-    // The same as ReplaceAll: the piece cannot overlap itself, so a plain
-    // left-to-right replacement gives the same line, faster.
-    QString result = line;
-    return result.replace(QStringLiteral("<td nowrap=\"1\"></td>"), QStringLiteral("<td nowrap=\"1\"><br/></td>"));
+    // Empty cells are drawn by the style sheet's "empty-cells: show".
+    return line;
 }
 
 void THtmlExport::WriteIntro()
@@ -68,6 +69,7 @@ void THtmlExport::WriteIntro()
     WriteLine(QStringLiteral("<style type=\"text/css\">"));
     WriteLine(QStringLiteral("<!--"));
     WriteLine(QStringLiteral("body { background-color: #79BCF2; font-family: Verdana, Arial, Helvetica, sans-serif; font-size: 11px }"));
+    WriteLine(QStringLiteral("table { empty-cells: show } td, th { white-space: nowrap }"));
     WriteLine(QStringLiteral("-->"));
     WriteLine(QStringLiteral("</style>"));
     WriteLine(QStringLiteral("</head>"));

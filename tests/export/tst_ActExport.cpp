@@ -235,8 +235,9 @@ private slots:
         QCOMPARE(steps, 3 * n + 2);
     }
 
-    // The page: every text of the diary escaped, titles included, "<br/>"
-    // in every empty cell, and one cell per column in every row.
+    // The page: every text of the diary escaped, titles included, plain
+    // cells styled once by the page's style sheet (no wrapping, empty cells
+    // drawn), and one cell per column in every row.
     void htmlEscapesAndEmptyCells()
     {
         TExportDiary d;
@@ -248,30 +249,31 @@ private slots:
         exporter.ExportToFile(Path(QStringLiteral("out.html")));
         const QStringList lines = fileLines(TExportDiary::ReadFile(Path(QStringLiteral("out.html"))));
         QCOMPARE(lines.value(0), QStringLiteral("<html>"));
-        QCOMPARE(lines.value(10), QStringLiteral("Mina &lt;pass&gt; &amp; mer<br/>"));
-        QCOMPARE(lines.value(13), QStringLiteral("<table border=1 cols=%1>").arg(exporter.ColumnCount()));
-        const QString header = lines.value(14);
-        QVERIFY(header.startsWith(QStringLiteral("<thead><tr><th nowrap=\"1\">Datum</th><th nowrap=\"1\">Aktivitet")));
-        QCOMPARE(countOf(header, QStringLiteral("<th nowrap=\"1\">")), exporter.ColumnCount());
-        QVERIFY(header.contains(QStringLiteral("<th nowrap=\"1\">Chins;&lt;brett&gt;</th>")));
-        QVERIFY(header.contains(QStringLiteral("<th nowrap=\"1\">Dips &amp; co</th>")));
-        QVERIFY(header.contains(QStringLiteral("<th nowrap=\"1\">Distans<br/> (km)</th>")));
-        const QStringList rows = lines.mid(15, 12);
+        QCOMPARE(lines.value(11), QStringLiteral("Mina &lt;pass&gt; &amp; mer<br/>"));
+        QCOMPARE(lines.value(14), QStringLiteral("<table border=1 cols=%1>").arg(exporter.ColumnCount()));
+        const QString header = lines.value(15);
+        QVERIFY(header.startsWith(QStringLiteral("<thead><tr><th>Datum</th><th>Aktivitet")));
+        QCOMPARE(countOf(header, QStringLiteral("<th>")), exporter.ColumnCount());
+        QVERIFY(header.contains(QStringLiteral("<th>Chins;&lt;brett&gt;</th>")));
+        QVERIFY(header.contains(QStringLiteral("<th>Dips &amp; co</th>")));
+        QVERIFY(header.contains(QStringLiteral("<th>Distans<br/> (km)</th>")));
+        const QStringList rows = lines.mid(16, 12);
         for (const QString &row : rows) {
-            QVERIFY(row.startsWith(QStringLiteral("<tr><td nowrap=\"1\">")));
+            QVERIFY(row.startsWith(QStringLiteral("<tr><td>")));
             QVERIFY(row.endsWith(QStringLiteral("</td></tr>")));
-            QCOMPARE(countOf(row, QStringLiteral("<td nowrap=\"1\">")), exporter.ColumnCount());
-            QVERIFY(!row.contains(QStringLiteral("<td nowrap=\"1\"></td>")));
+            QCOMPARE(countOf(row, QStringLiteral("<td>")), exporter.ColumnCount());
         }
         const QString all = rows.join(QLatin1Char('\n'));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\">Skog;park, &lt;Å&gt;</td>")));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\">Yoga, \"lugn\" &amp; &lt;stretch&gt;</td>")));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\">Överkropp &lt;A&gt;</td>")));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\">IBK &lt;Ö&gt; - AIK: 5-3</td>")));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\">Spår: dåliga &amp; isiga</td>")));
-        QVERIFY(all.contains(QStringLiteral("<td nowrap=\"1\"><br/></td>")));
+        QVERIFY(all.contains(QStringLiteral("<td>Skog;park, &lt;Å&gt;</td>")));
+        QVERIFY(all.contains(QStringLiteral("<td>Yoga, \"lugn\" &amp; &lt;stretch&gt;</td>")));
+        QVERIFY(all.contains(QStringLiteral("<td>Överkropp &lt;A&gt;</td>")));
+        QVERIFY(all.contains(QStringLiteral("<td>IBK &lt;Ö&gt; - AIK: 5-3</td>")));
+        QVERIFY(all.contains(QStringLiteral("<td>Spår: dåliga &amp; isiga</td>")));
+        QVERIFY(all.contains(QStringLiteral("<td></td>")));
+        QVERIFY(!all.contains(QStringLiteral("nowrap")));
+        QCOMPARE(lines.value(6), QStringLiteral("table { empty-cells: show } td, th { white-space: nowrap }"));
         QVERIFY(!all.contains(QStringLiteral("<Å>")));
-        QCOMPARE(lines.mid(27), (QStringList{QStringLiteral("</table>"), QStringLiteral("</body>"), QStringLiteral("</html>")}));
+        QCOMPARE(lines.mid(28), (QStringList{QStringLiteral("</table>"), QStringLiteral("</body>"), QStringLiteral("</html>")}));
     }
 
     // With Replace, a separator inside any text of the diary (a place, an

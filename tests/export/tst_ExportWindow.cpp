@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QScopeGuard>
 #include <QtTest>
+#include <QTimer>
 
 namespace
 {
@@ -179,6 +180,69 @@ private slots:
         QVERIFY(child<QPushButton>(window, "btnCancel")->isEnabled());
         const QByteArray bytes = TExportDiary::ReadFile(path);
         QVERIFY(bytes.startsWith(html ? QByteArray("<html>\r\n") : QByteArray("Exporterat ifr\xe5n Ternvall 2.3.0\r\n")));
+    }
+
+    // "Avbryt" while the export runs stops it: no file is left, an older
+    // file of the name is untouched, and the window stays open with its
+    // buttons enabled.
+    void cancelLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<bool>("older");
+        QTest::newRow("text over an older file") << false << true;
+        QTest::newRow("html over an older file") << true << true;
+        QTest::newRow("text, no file before") << false << false;
+    }
+    void cancelLeavesNoFile()
+    {
+        QFETCH(bool, html);
+        QFETCH(bool, older);
+        TExportDiary d;
+        d.AddEveryType();
+        d.SearchAll();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("ut.txt"));
+        const QByteArray before("gammal export\r\n");
+        if (older) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        TfrmExport window(d.App());
+        window.show();
+        if (html)
+            child<QCheckBox>(window, "chkbxHTML")->click();
+        child<QLineEdit>(window, "edtFilename")->setText(path);
+        auto *ok = child<QPushButton>(window, "btnOK");
+        auto *cancel = child<QPushButton>(window, "btnCancel");
+        bool okDuring = true, cancelDuring = false, exportingDuring = false;
+        // Runs at the export's first progress step.
+        QTimer::singleShot(0, &window, [&] {
+            okDuring = ok->isEnabled();
+            cancelDuring = cancel->isEnabled();
+            exportingDuring = window.Exporting();
+            cancel->click();
+        });
+        TDialogs dialogs;
+        ok->click();
+        QVERIFY(exportingDuring);
+        QVERIFY(!okDuring);
+        QVERIFY(cancelDuring);
+        QCOMPARE(dialogs.messages,
+                 QStringList{QStringLiteral("Exporten avbröts. Ingen fil skrevs; en äldre fil med samma namn är orörd.")});
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.Exporting());
+        QVERIFY(ok->isEnabled());
+        QVERIFY(cancel->isEnabled());
+        QCOMPARE(window.ProgressBar()->value(), 0);
+        const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left, older ? QStringList{QStringLiteral("ut.txt")} : QStringList());
+        if (older)
+            QCOMPARE(TExportDiary::ReadFile(path), before);
+        // A second OK exports whole.
+        ok->click();
+        QCOMPARE(window.result(), int(QDialog::Accepted));
+        QVERIFY(TExportDiary::ReadFile(path).size() > before.size());
     }
 
     // A file that cannot be written: the error box names it, the window
