@@ -25,6 +25,11 @@ packages=(
     poppler-utils
     python3
 )
+# The tests read the exports back with independent readers: Python's csv
+# module and LibreOffice's spreadsheet, headless.
+if [ "$mode" = test ]; then
+    packages+=(libreoffice-calc-nogui)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
