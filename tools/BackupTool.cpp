@@ -30,12 +30,7 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <cerrno>
 #include <cstdio>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace
 {
@@ -55,27 +50,6 @@ void readLogin(QString &user, QString &password)
     auto store = SettingsFiles::OpenStore(SettingsFiles::THive::User);
     user = store->value(QStringLiteral("DbLogin/UserName"), QStringLiteral("SYSDBA")).toString();
     password = store->value(QStringLiteral("DbLogin/PassWd"), QStringLiteral("hollyfern")).toString();
-}
-
-// True when another process, such as a running Ternvall, has the diary
-// open: the database engine locks the file it works on.
-bool diaryInUse(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool busy = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        busy = errno == EWOULDBLOCK;
-    else
-        ::flock(fd, LOCK_UN);
-    struct flock probe{};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    if (!busy && ::fcntl(fd, F_GETLK, &probe) == 0)
-        busy = probe.l_type != F_UNLCK;
-    ::close(fd);
-    return busy;
 }
 
 // The program that has the file open, as "name (process N)"; empty when
@@ -104,7 +78,7 @@ QString holderOf(const QString &path)
 // Why the diary cannot be used now, in Swedish; empty when it can.
 QString heldText(const QString &diary)
 {
-    if (!diaryInUse(diary))
+    if (!FileInUse(diary))
         return QString();
     const QString holder = holderOf(diary);
     return QStringLiteral("Dagboken %1 är öppen i ett annat program%2. Stäng det och försök igen; ingenting har ändrats.")

@@ -136,26 +136,6 @@ bool inRanges(const QList<QPair<qint64, qint64>> &ranges, qint64 number)
     return at != ranges.cend() && at->first <= number;
 }
 
-// True when another process has the file open under a lock, as the
-// database engine has a database it works on.
-bool fileInUse(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool busy = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        busy = errno == EWOULDBLOCK;
-    else
-        ::flock(fd, LOCK_UN);
-    struct flock probe{};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    if (!busy && ::fcntl(fd, F_GETLK, &probe) == 0)
-        busy = probe.l_type != F_UNLCK;
-    ::close(fd);
-    return busy;
-}
 
 // The message for a backup that failed on a full disk; empty when the disk
 // of `folder` still has room.
@@ -757,7 +737,7 @@ bool TBackups::RemoveRestoreLeftover() const
 {
     const QFileInfo diary(m_diaryPath);
     const QString restoring = diary.absolutePath() + QStringLiteral("/.") + diary.fileName() + QStringLiteral(".restoring");
-    if (!QFileInfo::exists(restoring) || fileInUse(restoring))
+    if (!QFileInfo::exists(restoring) || FileInUse(restoring))
         return false;
     // A restore running in another program holds the backup folder's lock
     // for as long as it writes that file.
@@ -930,10 +910,31 @@ QString TBackups::Restore(const TBackupItem &item)
         for (const QString &name : folderOfDiary.entryList({diary.completeBaseName() + QStringLiteral("-ersatt-*.gdb")}, QDir::Files)) {
             const QString path = folderOfDiary.filePath(name);
             if (replaced.match(name).hasMatch() && QFileInfo(path).absoluteFilePath() != QFileInfo(aside).absoluteFilePath()
-                && !fileInUse(path))
+                && !FileInUse(path))
                 QFile::remove(path);
         }
     }
     Report(100, QStringLiteral("Dagboken är återställd"));
     return aside;
+}
+
+// True when another process has the file open under a lock, as the
+// database engine has a database it works on.
+bool FileInUse(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool busy = false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        busy = errno == EWOULDBLOCK;
+    else
+        ::flock(fd, LOCK_UN);
+    struct flock probe{};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    if (!busy && ::fcntl(fd, F_GETLK, &probe) == 0)
+        busy = probe.l_type != F_UNLCK;
+    ::close(fd);
+    return busy;
 }

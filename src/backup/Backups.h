@@ -11,6 +11,11 @@
 #include <functional>
 #include <optional>
 
+// True when another process has the file open under a lock, as the
+// database engine has a database it works on (a running Ternvall, the
+// backup tool).
+bool FileInUse(const QString &path);
+
 // "1 aktivitet", "12 aktiviteter": a number of diary entries in a message.
 QString EntriesText(qint64 entries);
 
