@@ -8,12 +8,14 @@
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
 #include "foundation/Exceptions.h"
+#include "foundation/SettingsFiles.h"
 
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QString>
 
 #include <algorithm>
@@ -78,5 +80,24 @@ inline QString CachedDiary(int entries, int years = DiaryYears, QDate end = QDat
         throw EException(QStringLiteral("Kan inte döpa om %1").arg(partial));
     std::fprintf(stderr, "  made in %.1f s\n", double(timer.elapsed()) / 1000.0);
     return path;
+}
+
+// A private installation under `folder`: settings and data folders of its
+// own (the environment of this process points at them) and a copy of the
+// diary as user 1's, recorded as a program installed and started before
+// would have it. Nothing a benchmark writes reaches the cache.
+inline void InstallCopy(const QString &folder, const QString &diaryPath)
+{
+    qputenv(SettingsFiles::ConfigDirVariable, QFile::encodeName(folder + QStringLiteral("/config")));
+    qputenv(SettingsFiles::DataDirVariable, QFile::encodeName(folder + QStringLiteral("/data")));
+    const QString data = SettingsFiles::DefaultDatabaseFolder();
+    QDir().mkpath(data);
+    if (!QFile::copy(diaryPath, data + QStringLiteral("Corvale1.gdb")))
+        throw EException(QStringLiteral("Kan inte kopiera %1").arg(diaryPath));
+    auto machine = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
+    machine->setValue(QStringLiteral("Version"), QStringLiteral("2.3.0"));
+    machine->setValue(QStringLiteral("ShowHelpAtStartup"), 0);
+    machine->setValue(QStringLiteral("Database/Location"), data);
+    machine->setValue(QStringLiteral("Database/User"), 1);
 }
 }

@@ -75,20 +75,7 @@ public:
     {
         if (!m_folder.isValid())
             throw EException(QStringLiteral("Kan inte skapa en tillfällig mapp"));
-        qputenv(SettingsFiles::ConfigDirVariable, QFile::encodeName(m_folder.path() + QStringLiteral("/config")));
-        qputenv(SettingsFiles::DataDirVariable, QFile::encodeName(m_folder.path() + QStringLiteral("/data")));
-        const QString folder = SettingsFiles::DefaultDatabaseFolder();
-        QDir().mkpath(folder);
-        // A copy, so that nothing an operation writes reaches the cache.
-        if (!QFile::copy(diaryPath, folder + QStringLiteral("Corvale1.gdb")))
-            throw EException(QStringLiteral("Kan inte kopiera %1").arg(diaryPath));
-        {
-            auto machine = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
-            machine->setValue(QStringLiteral("Version"), QStringLiteral("2.3.0"));
-            machine->setValue(QStringLiteral("ShowHelpAtStartup"), 0);
-            machine->setValue(QStringLiteral("Database/Location"), folder);
-            machine->setValue(QStringLiteral("Database/User"), 1);
-        }
+        Bench::InstallCopy(m_folder.path(), diaryPath);
         m_app = std::make_unique<TCorvaleApp>();
         m_window = std::make_unique<TfrmMain>(*m_app);
         m_window->show();

@@ -167,20 +167,11 @@ int main(int argc, char **argv)
     for (const int entries : sizes) {
         const QString source = Bench::CachedDiary(entries);
         QTemporaryDir folder;
-        qputenv(SettingsFiles::ConfigDirVariable, QFile::encodeName(folder.path() + QStringLiteral("/config")));
-        qputenv(SettingsFiles::DataDirVariable, QFile::encodeName(folder.path() + QStringLiteral("/data")));
-        const QString data = SettingsFiles::DefaultDatabaseFolder();
-        QDir().mkpath(data);
-        if (!QFile::copy(source, data + QStringLiteral("Corvale1.gdb"))) {
-            std::printf("cannot copy %s\n", qPrintable(source));
+        try {
+            Bench::InstallCopy(folder.path(), source);
+        } catch (const std::exception &e) {
+            std::printf("%s\n", e.what());
             return 1;
-        }
-        {
-            auto machine = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
-            machine->setValue(QStringLiteral("Version"), QStringLiteral("2.3.0"));
-            machine->setValue(QStringLiteral("ShowHelpAtStartup"), 0);
-            machine->setValue(QStringLiteral("Database/Location"), data);
-            machine->setValue(QStringLiteral("Database/User"), 1);
         }
         TCorvaleApp app;
         app.OpenDatabase();
