@@ -46,7 +46,14 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j "$(nproc)"
+# The run command builds the program and the tools it runs (with the help
+# pages they bring along); the test command builds everything, the tests and
+# benchmarks included.
+if [ "$mode" = test ]; then
+    cmake --build "$build" -j "$(nproc)"
+else
+    cmake --build "$build" -j "$(nproc)" --target ternvall ternvall-install ternvall-sample ternvall-backup
+fi
 
 if [ "$mode" = test ]; then
     exec ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
