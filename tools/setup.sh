@@ -29,6 +29,9 @@ packages=(
 # module and LibreOffice's spreadsheet, headless.
 if [ "$mode" = test ]; then
     packages+=(libreoffice-calc-nogui)
+    # The desktop entry, the metainfo and the Debian package are checked by
+    # the desktop's and Debian's own validators.
+    packages+=(desktop-file-utils appstream lintian)
 fi
 
 missing=()
