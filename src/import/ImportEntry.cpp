@@ -161,8 +161,13 @@ int TEntryImporter::NextSessionNr(TDbConnection &database)
 int TEntryImporter::Save(const TImportEntry &entry)
 {
     const std::unique_ptr<TActivity> activity = Build(entry);
-    activity->SetSessionNr(NextSessionNr(*activity->GetDatabase()));
-    activity->SetState(TActivity::TState::New);
-    activity->Insert();
-    return activity->GetSessionNr();
+    return Save(*activity);
+}
+
+int TEntryImporter::Save(TActivity &activity)
+{
+    activity.SetSessionNr(NextSessionNr(*activity.GetDatabase()));
+    activity.SetState(TActivity::TState::New);
+    activity.Insert();
+    return activity.GetSessionNr();
 }

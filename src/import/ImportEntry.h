@@ -73,6 +73,12 @@ public:
     // the loaded activities: the caller lists the diary again afterwards.
     int Save(const TImportEntry &entry);
 
+    // The same two for an entry built elsewhere with every value set (the
+    // text import sets fields TImportEntry does not hold); the entry must
+    // be attached to the open diary and is saved as a new one.
+    bool Exists(const TActivity &activity) { return ExistsLike(activity); }
+    int Save(TActivity &activity);
+
     // The duration encoding of a number of seconds, rounded to whole
     // seconds: 2490.4 gives "41.30", 36000 gives "600.00".
     static QString DurationText(double seconds);
