@@ -1,0 +1,186 @@
+#pragma once
+
+#include "import/TextImportReader.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class TActivity;
+class TCorvaleApp;
+class TDefRegistry;
+
+// What a column of a text file holds: a value of an entry. Lap and hole
+// columns carry their number, pulse-interval columns the interval's text
+// and exercise columns the exercise's name.
+enum class TImportField : quint8 {
+    None,
+    Date,
+    Activity,
+    Place,
+    Distance,
+    Duration,
+    // Speeds and kilometre times: read, but counted again from the
+    // distances and times, so never stored.
+    Derived,
+    LapDistance,
+    LapTime,
+    Performance,
+    Game,
+    PulseInterval,
+    Measure,
+    Neck,
+    Shoulder,
+    Chest,
+    Biceps,
+    Arm,
+    Waist,
+    Hip,
+    Thigh,
+    Calf,
+    GolfPar,
+    GolfStroke,
+    GolfCr,
+    GolfSlope,
+    GolfPutt,
+    GolfBunker,
+    GolfHcp,
+    GolfNewHcp,
+    GolfScore,
+    HolePar,
+    HoleDistance,
+    HoleHcp,
+    HoleStroke,
+    HoleScore,
+    HolePutt,
+    Program,
+    ExerciseReps,
+    ExerciseLoad,
+    Other,
+    Weight,
+    RestPulse,
+    MaxPulse,
+    AvgPulse,
+    Calorie,
+    Weather,
+    Temperature,
+    WindDir,
+    Wind,
+    SleepQuality,
+    SleepDuration,
+    SessionComment,
+    ActivityComment,
+};
+
+struct TImportTarget
+{
+    TImportField Field = TImportField::None;
+    int Number = 0;
+    QString Name;
+
+    bool operator==(const TImportTarget &) const = default;
+};
+
+// How the columns of one file are read: the field of every column, the
+// order of day and month in its dates, whether its durations are in the
+// program's own encoding (minutes, then seconds as two decimals, as the
+// program's export writes them) or are minutes and "mm:ss" as spreadsheets
+// hold them, and the activity type each activity text stands for.
+class TTextImportMapping
+{
+public:
+    QStringList Header;
+    QList<TImportTarget> Targets;
+    TDateOrder DateOrder = TDateOrder::DayMonthYear;
+    bool EncodedDurations = false;
+    // Activity texts of the file, by their lower-case form, to display
+    // names of the diary.
+    QHash<QString, QString> ActivityTypes;
+
+    // The mapping a header suggests: the program's own export column by
+    // column, any other table by the captions of the program's columns and
+    // common names (Date/Datum, Distance/Distans, Time/Tid, HR/Puls ...); a
+    // field guessed for two columns is kept by the first.
+    static TTextImportMapping Guess(const QStringList &header);
+    // True for the header of the program's own text export.
+    static bool IsOwnExport(const QStringList &header);
+    // The field a caption suggests in a table of another program.
+    static TImportTarget GuessTarget(const QString &caption);
+
+    // The display name the activity text stands for: the remembered or
+    // chosen one, else a display name equal to the text or a common name of
+    // the type ("Running", "Löpning", "Bike" ...); empty when none.
+    QString ActivityTypeOf(const QString &text, const QStringList &displayNames) const;
+
+    // The choices of a column: no field, and every field a column of any
+    // table may hold; the caption of a field as the choice lists show it.
+    static QList<TImportTarget> Choices();
+    static QString Caption(const TImportTarget &target);
+
+    // Kept in the settings by the header's text, and the activity types by
+    // their texts for every file.
+    void Remember(TDefRegistry &registry) const;
+    // Takes what Remember kept for the same header; false, leaving the
+    // mapping as it is, when nothing was kept for it.
+    bool Recall(TDefRegistry &registry);
+};
+
+// A row that cannot be read: its line in the file and why, in Swedish.
+struct TImportProblem
+{
+    int Line = 0;
+    QString Reason;
+};
+
+// What the rows of a file name that the diary lacks: programs (with the
+// exercises their rows fill, in column order) and exercises.
+struct TImportMissing
+{
+    QStringList Programs;
+    QHash<QString, QStringList> ProgramExercises;
+    QStringList Exercises;
+    // Activity texts that no activity type is chosen for.
+    QStringList ActivityTexts;
+    // Some date could be read day first or month first.
+    bool AmbiguousDates = false;
+
+    bool IsEmpty() const { return Programs.isEmpty() && Exercises.isEmpty(); }
+};
+
+// Makes entries of the diary from the rows of a file by a mapping, through
+// the setters the entry pages use, so that a row is checked as a typed
+// entry would be. The entries are new and unsaved, attached to the diary
+// of the application object, which must outlive the builder.
+class TTextImportBuilder
+{
+public:
+    TTextImportBuilder(TCorvaleApp &app, const TTextImportMapping &mapping);
+    ~TTextImportBuilder();
+
+    // The entry of a row, or nullptr with the reason in Swedish.
+    std::unique_ptr<TActivity> Build(const QStringList &cells, QString &reason) const;
+
+    // Looks through the rows for the names the diary lacks.
+    void Scan(const QStringList &cells, TImportMissing &missing) const;
+    // Adds the programs and exercises the user agreed to create, in one
+    // write of the registers.
+    static void CreateMissing(TCorvaleApp &app, const TImportMissing &missing);
+
+private:
+    struct TPair;
+    QString Cell(const QStringList &cells, TImportField field) const;
+    void SetFamilyValues(TActivity &activity, const QStringList &cells) const;
+    void SetWorkout(TActivity &activity, const QStringList &cells) const;
+    QString ReadValue(const QStringList &cells, int column) const;
+
+    TCorvaleApp &m_app;
+    const TTextImportMapping &m_mapping;
+    QStringList m_displayNames;
+    // The first column of each field without number or name.
+    QHash<int, int> m_columnOf;
+    QList<TPair> m_pairs;
+};
