@@ -325,6 +325,11 @@ TDbConnection::TDbConnection(const QString &connectionName) : m_connectionName(c
 
 TDbConnection::~TDbConnection()
 {
+    // A query that outlives its connection has nothing left to run on.
+    for (TDbQuery *query : std::as_const(m_queries)) {
+        query->Release();
+        query->m_registered = false;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         if (db.isOpen()) {
@@ -477,6 +482,13 @@ void TDbConnection::Close()
     QSqlDatabase db = Database();
     if (!db.isOpen())
         return;
+    // The driver runs a statement prepared outside the connection's
+    // transaction in one of its own, kept until the statement goes; the
+    // engine refuses to detach while any is open, and the driver then drops
+    // its handle anyway, leaving the database attached until the process
+    // ends.
+    for (TDbQuery *query : std::as_const(m_queries))
+        query->Release();
     if (m_inTransaction) {
         db.rollback();
         m_inTransaction = false;
@@ -683,11 +695,21 @@ struct TDbQuery::TDirectRows
 
 TDbQuery::TDbQuery(TDbConnection &connection) : m_connection(connection)
 {
+    m_connection.m_queries.append(this);
 }
 
 TDbQuery::~TDbQuery()
 {
     Close();
+    if (m_registered)
+        m_connection.m_queries.removeOne(this);
+}
+
+void TDbQuery::Release()
+{
+    Close();
+    m_query = QSqlQuery();
+    m_preparedSelect.clear();
 }
 
 void TDbQuery::Clear()

@@ -58,6 +58,8 @@ private:
 // One connection with its default transaction. Statements run outside an
 // explicit transaction commit on their own; StartTransaction .. Commit or
 // Rollback groups statements into one unit.
+class TDbQuery;
+
 class TDbConnection
 {
 public:
@@ -80,7 +82,9 @@ public:
     // server cannot be reached or the login is refused; its OpenFailure
     // tells which. Nothing is written to a file that fails to open.
     void Open();
-    // Closes; an open transaction is rolled back.
+    // Closes; an open transaction is rolled back, and every query on the
+    // connection lets its statement go first, so that the engine lets the
+    // database go whole (another process may then attach it).
     void Close();
     bool Connected() const;
 
@@ -107,6 +111,8 @@ public:
     void SwitchForcedWritesOn();
 
 private:
+    friend class TDbQuery;
+
     QString ParamValue(const QString &name) const;
     // The engine's handle of the open database.
     quintptr NativeHandle() const;
@@ -116,6 +122,8 @@ private:
     QStringList m_params;
     bool m_inTransaction = false;
     quint64 m_transactionNumber = 0;
+    // The queries made on the connection and not yet destroyed.
+    QList<TDbQuery *> m_queries;
 };
 
 // Rolls the connection's transaction back when it goes out of scope before
@@ -205,8 +213,12 @@ public:
     qint64 FieldAsInteger(const QString &name) const { return FieldAsInteger(FieldIndex(name)); }
 
 private:
+    friend class TDbConnection;
     struct TDirectRows;
 
+    // Closes and lets the prepared statement go, with the transaction the
+    // driver keeps for it: the connection is closing.
+    void Release();
     void Prepare();
     // Runs the prepared statement as a select and reads its first row.
     void Execute();
@@ -242,6 +254,7 @@ private:
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = -1;
+    bool m_registered = true; // in the connection's list; false once the connection is gone
 };
 
 // Closes a query when it goes out of scope, so that a failure while reading

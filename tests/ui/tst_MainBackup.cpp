@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
@@ -80,6 +81,7 @@ public:
     QString answer;
     QStringList messages;
     std::function<void(QWidget *)> restore;
+    std::function<void(QWidget *)> other; // any other modal window
 
 private:
     void Answer(QWidget *window)
@@ -93,6 +95,8 @@ private:
                 button->click();
         } else if (window->objectName() == QLatin1String("frmRestoreBackup") && restore) {
             restore(window);
+        } else if (other) {
+            other(window);
         }
     }
 
@@ -283,6 +287,56 @@ private slots:
         QTRY_VERIFY2(w.Open(), qPrintable(w.messages.join(QStringLiteral("\n"))));
         QCOMPARE(w.App().GetRegisteredCount(), entries);
         QCOMPARE(w.App().DiaryId(), id);
+    }
+
+    // "Byt användare" lets the closed diary go whole: after each change
+    // another process attaches every diary but the open one, as a second
+    // program or the backup tool would.
+    void changeOfUserReleasesTheClosedDiary()
+    {
+        TTestFolders folders;
+        install(folders);
+        for (int slot = 2; slot <= 3; ++slot) {
+            QVERIFY(QFile::copy(diaryPath(folders), folders.DataFolder() + QStringLiteral("/Corvale%1.gdb").arg(slot)));
+            // Each copy is a diary of its own.
+            DiaryIdentity::SetFile(folders.DataFolder() + QStringLiteral("/Corvale%1.gdb").arg(slot), QStringLiteral("SYSDBA"),
+                                   QStringLiteral("hollyfern"), QStringLiteral("DIARY-%1").arg(slot));
+        }
+        TMainWindow w;
+        QVERIFY(w.Open());
+        int choose = 0;
+        w.other = [&choose](QWidget *window) {
+            if (window->objectName() != QLatin1String("frmDbSelect"))
+                return;
+            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(choose))->click();
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        };
+        for (const int slot : {2, 1, 3}) {
+            choose = slot;
+            w.Item("mnuiDb")->trigger();
+            QTRY_COMPARE(w.App().GetUserNumber(), slot);
+            QVERIFY(w.Open());
+            for (int closed = 1; closed <= 3; ++closed) {
+                if (closed == slot)
+                    continue;
+                const QString path = folders.DataFolder() + QStringLiteral("/Corvale%1.gdb").arg(closed);
+                // Its backup may still be running; it lets the diary go when
+                // it ends.
+                QString failure;
+                const bool attached = QTest::qWaitFor(
+                    [&] {
+                        try {
+                            THeldDiary held(path);
+                            return true;
+                        } catch (const EException &e) {
+                            failure = e.Message();
+                            return false;
+                        }
+                    },
+                    20000);
+                QVERIFY2(attached, qPrintable(QStringLiteral("after the change to %1: %2").arg(slot).arg(failure)));
+            }
+        }
     }
 
     // A diary made before diaries had an identity gets one when it is
