@@ -248,15 +248,16 @@ QList<TImportedActivity> TFitDecoder::Read(const QByteArray &bytes)
         throw EImportError(QStringLiteral("Filen är ingen FIT-fil"));
     if (headerSize > size)
         throw EImportError(QStringLiteral("Filen är avkortad: filhuvudet är ofullständigt"));
-    const qint64 dataSize = qint64(data[4]) | qint64(data[5]) << 8 | qint64(data[6]) << 16 | qint64(data[7]) << 24;
-    const qint64 needed = headerSize + dataSize + 2;
-    if (needed > size)
-        throw EImportError(QStringLiteral("Filen är avkortad: %1 byte saknas").arg(needed - size));
+    // A damaged header says nothing true about the size.
     if (headerSize >= 14) {
         const quint16 headerCrc = quint16(data[12] | data[13] << 8);
         if (headerCrc != 0 && headerCrc != Crc(bytes.constData(), 12))
             throw EImportError(QStringLiteral("Filhuvudets kontrollsumma stämmer inte: filen är skadad"));
     }
+    const qint64 dataSize = qint64(data[4]) | qint64(data[5]) << 8 | qint64(data[6]) << 16 | qint64(data[7]) << 24;
+    const qint64 needed = headerSize + dataSize + 2;
+    if (needed > size)
+        throw EImportError(QStringLiteral("Filen är avkortad: %1 byte saknas").arg(needed - size));
     const qsizetype end = qsizetype(headerSize + dataSize);
     const quint16 fileCrc = quint16(data[end] | data[end + 1] << 8);
     if (fileCrc != Crc(bytes.constData(), end))
