@@ -32,6 +32,8 @@ if [ "$mode" = test ]; then
     # The desktop entry, the metainfo and the Debian package are checked by
     # the desktop's and Debian's own validators.
     packages+=(desktop-file-utils appstream lintian)
+    # The watch import's TCX and GPX files are converted by gpsbabel.
+    packages+=(gpsbabel)
 fi
 
 missing=()
