@@ -49,7 +49,7 @@ QString withSlash(QString folder)
 // The data folder beside the program: share/ternvall next to bin/.
 QString ownDataFolder()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/ternvall"));
+    return SettingsFiles::ProgramDataFolder();
 }
 
 // Makes sure the program folder holds the help pages: copies the pages of
@@ -115,7 +115,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption folderOption(QStringLiteral("folder"), QStringLiteral("Mappen för databasfilerna."), QStringLiteral("DIR"));
     const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("Användarens namn i användarlistan."), QStringLiteral("NAME"));
     const QCommandLineOption missingOption(QStringLiteral("if-missing"), QStringLiteral("Gör ingenting (och lyckas) om databasen redan finns."));
-    const QCommandLineOption schemaOption(QStringLiteral("schema"), QStringLiteral("Schemafilen."), QStringLiteral("FILE"), QStringLiteral(TERNVALL_SCHEMA_FILE));
+    const QCommandLineOption schemaOption(QStringLiteral("schema"), QStringLiteral("Schemafilen."), QStringLiteral("FILE"), SettingsFiles::SchemaFile());
     const QCommandLineOption appPathOption(QStringLiteral("app-path"), QStringLiteral("Programmets datamapp (hjälp, bilder)."), QStringLiteral("DIR"), ownDataFolder());
     const QCommandLineOption printPathOption(QStringLiteral("print-path"), QStringLiteral("Skriv bara ut sökvägen till användarens databas."));
     parser.addOptions({slotOption, folderOption, nameOption, missingOption, schemaOption, appPathOption, printPathOption});

@@ -8,8 +8,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1x%1/se.ternvall.Ternvall.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 TfrmAbout::TfrmAbout(TCorvaleApp &app, QWidget *parent) : QDialog(parent), m_app(app)
 {
@@ -20,7 +27,7 @@ TfrmAbout::TfrmAbout(TCorvaleApp &app, QWidget *parent) : QDialog(parent), m_app
 
     auto *icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("imgApp"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(48, 48));
+    icon->setPixmap(ApplicationIcon().pixmap(48, 48));
     m_lblAppName = new QLabel(QStringLiteral("Ternvall"), this);
     m_lblAppName->setObjectName(QStringLiteral("lblAppName"));
     QFont large = m_lblAppName->font();
@@ -29,6 +36,13 @@ TfrmAbout::TfrmAbout(TCorvaleApp &app, QWidget *parent) : QDialog(parent), m_app
     m_lblAppName->setFont(large);
     m_lblAppVersion = new QLabel(QStringLiteral("Version 2.3.0"), this);
     m_lblAppVersion->setObjectName(QStringLiteral("lblAppVersion"));
+    m_lblLicense = new QLabel(QStringLiteral("Ternvall är fri programvara: du får sprida och ändra den enligt GNU General "
+                                             "Public License, version 3 eller senare (GPL-3.0-or-later). Programmet "
+                                             "levereras utan någon garanti."),
+                              this);
+    m_lblLicense->setObjectName(QStringLiteral("lblLicense"));
+    m_lblLicense->setWordWrap(true);
+    m_lblLicense->setFixedWidth(320);
 
     m_btnOK = new QPushButton(QStringLiteral("OK"), this);
     m_btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -38,6 +52,8 @@ TfrmAbout::TfrmAbout(TCorvaleApp &app, QWidget *parent) : QDialog(parent), m_app
     auto *texts = new QVBoxLayout;
     texts->addWidget(m_lblAppName);
     texts->addWidget(m_lblAppVersion);
+    texts->addSpacing(8);
+    texts->addWidget(m_lblLicense);
     texts->addStretch();
     auto *top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 class QLabel;
 class QPushButton;
 class TCorvaleApp;
 
-// "Om Ternvall": the product's name and version with one button "OK" that
-// closes it (Escape does the same). F1 without Shift opens the
-// introduction. Modal; made for each showing.
+// The program's icon in every size it is drawn in, the icon of every window
+// and of the desktop entry.
+QIcon ApplicationIcon();
+
+// "Om Ternvall": the product's icon, name, version and licence with one
+// button "OK" that closes it (Escape does the same). F1 without Shift opens
+// the introduction. Modal; made for each showing.
 class TfrmAbout : public QDialog
 {
     Q_OBJECT
@@ -23,5 +28,6 @@ private:
     TCorvaleApp &m_app;
     QLabel *m_lblAppName;
     QLabel *m_lblAppVersion;
+    QLabel *m_lblLicense;
     QPushButton *m_btnOK;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/Exceptions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -36,6 +37,16 @@ QString DefaultDatabaseFolder()
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tullo/Corvale/Databases");
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+QString ProgramDataFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" TERNVALL_DATA_FROM_BIN));
+}
+
+QString SchemaFile()
+{
+    return ProgramDataFolder() + QStringLiteral("/diary.sql");
 }
 
 QString Group(const QString &keyPath)

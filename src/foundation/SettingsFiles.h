@@ -31,6 +31,14 @@ QString StoreFile(THive hive);
 // The default folder of the diary databases, ending with "/".
 QString DefaultDatabaseFolder();
 
+// The program's data folder (help pages, the schema file that creates a
+// diary), found from where the running program lies: share/ternvall beside
+// its bin/ folder, both in the build folder and in an installed tree. No
+// trailing "/".
+QString ProgramDataFolder();
+// The schema file that creates a diary database, in the data folder.
+QString SchemaFile();
+
 // The INI group of a key path. Raises EException for a path outside the
 // program's key tree.
 QString Group(const QString &keyPath);

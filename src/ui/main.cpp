@@ -1,3 +1,4 @@
+#include "app/About.h"
 #include "app/CorvaleApp.h"
 #include "app/CorvaleForms.h"
 #include "app/EndSignals.h"
@@ -12,6 +13,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ternvall"));
     // No display name: the platform would add " — Ternvall" to every
     // caption, "Ternvall - Exempel — Ternvall" in the main window's.
+    // Every window shows the program's icon; the desktop finds the entry
+    // and its icon by the desktop file's name.
+    QApplication::setWindowIcon(ApplicationIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("se.ternvall.Ternvall"));
 
     // Qt's own dialogs (file dialog, print dialog, the Ja and Nej of a
     // question) in Swedish.

@@ -797,6 +797,12 @@ private slots:
         QCOMPARE(about.windowTitle(), QStringLiteral("Om Ternvall"));
         QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblAppName"))->text(), QStringLiteral("Ternvall"));
         QCOMPARE(about.findChild<QLabel *>(QStringLiteral("lblAppVersion"))->text(), QStringLiteral("Version 2.3.0"));
+        QVERIFY(about.findChild<QLabel *>(QStringLiteral("lblLicense"))->text().contains(QStringLiteral("GPL-3.0-or-later")));
+        // The program's own icon, in every size of the desktop entry's.
+        const QIcon icon = ApplicationIcon();
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QCOMPARE(about.findChild<QLabel *>(QStringLiteral("imgApp"))->pixmap().toImage(), icon.pixmap(48, 48).toImage());
         bool closedByOK = false, closedByEscape = false;
         TBoxes boxes;
         boxes.other = [&](QWidget *modal) {
