@@ -29,9 +29,10 @@ packages=(
 # module and LibreOffice's spreadsheet, headless.
 if [ "$mode" = test ]; then
     packages+=(libreoffice-calc-nogui)
-    # The desktop entry, the metainfo and the Debian package are checked by
-    # the desktop's and Debian's own validators.
-    packages+=(desktop-file-utils appstream lintian)
+    # The desktop entry, the metainfo and the Debian package (made by CPack,
+    # which asks dpkg-shlibdeps for the libraries) are checked by the
+    # desktop's and Debian's own validators.
+    packages+=(desktop-file-utils appstream lintian dpkg-dev file)
     # The watch import's TCX and GPX files are converted by gpsbabel.
     packages+=(gpsbabel)
 fi
