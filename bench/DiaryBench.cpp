@@ -25,7 +25,11 @@
 #include "SampleDiary.h"
 
 #include "app/CorvaleApp.h"
+#include "app/CorvaleForms.h"
 #include "columns/ColumnSettings.h"
+#include "export/GenReport.h"
+#include "export/GenReportEngine.h"
+#include "export/Preview.h"
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
 #include "foundation/CompGrid.h"
@@ -383,6 +387,73 @@ QString checkApplied(TBenchSession &session, int id)
 }
 
 // ---------------------------------------------------------------------------
+// The list print of the whole main list, as "Skriv ut" and "Förhandsgranska"
+// make it under the title "Aktiviteter".
+
+// Pages of the latest print or preview, and the PDF file it wrote.
+struct TPrintProbe
+{
+    int Pages = 0;
+    QString File;
+};
+
+TPrintProbe &printProbe()
+{
+    static TPrintProbe probe;
+    return probe;
+}
+
+void preparePrint(TBenchSession &session)
+{
+    listAll(session);
+    printProbe().Pages = 0;
+    if (printProbe().File.isEmpty())
+        printProbe().File = QDir::tempPath() + QStringLiteral("/bench-list-%1.pdf").arg(QCoreApplication::applicationPid());
+    QFile::remove(printProbe().File);
+    CorvaleForms().ListPrint().PrepareList(session.MainWindow().ListGrid(), QStringLiteral("Aktiviteter"), false);
+}
+
+// The preview from the print's start until its first page is painted,
+// which is when the busy cursor goes.
+void previewFirstPage(TBenchSession &)
+{
+    const std::unique_ptr<TReportDocument> report = CorvaleForms().ListPrint().StartReport("03");
+    TfrmPreview preview;
+    preview.resize(1000, 800);
+    preview.SetReport(report.get());
+    preview.show();
+    QElapsedTimer timer;
+    timer.start();
+    while (QGuiApplication::overrideCursor() && timer.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    preview.grab();
+    printProbe().Pages = preview.PageCount();
+}
+
+// The PDF file holds every page, its last page the list's last date.
+QString checkPdf(TBenchSession &session)
+{
+    TComplexGrid *grid = session.MainWindow().ListGrid();
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                                printProbe().File, QStringLiteral("-")});
+    if (!process.waitForFinished(600000) || process.exitCode() != 0)
+        return QStringLiteral("pdftotext failed on the PDF file");
+    QStringList pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.constLast().trimmed().isEmpty())
+        pages.removeLast();
+    QFile::remove(printProbe().File);
+    const std::unique_ptr<TReportDocument> report = CorvaleForms().ListPrint().StartReport("02");
+    const QString count = expectCount("pages in the PDF file", pages.size(), report->PageCount());
+    if (!count.isEmpty())
+        return count;
+    const QString last = grid->Cells(0, grid->RowCount() - 1);
+    if (pages.isEmpty() || !pages.constLast().contains(last) || !pages.constLast().contains(QStringLiteral("Sida: %1").arg(pages.size())))
+        return QStringLiteral("the last page does not end the list (%1)").arg(last);
+    return QString();
+}
+
+// ---------------------------------------------------------------------------
 // The windows opened from the main window's menus, on the full list. A run
 // is what the user waits for after the menu item: the window shown, its
 // content loaded (while the busy cursor or a progress bar in the window
@@ -681,6 +752,17 @@ const std::vector<TBenchOperation> &operations()
         // The tool bar's column-setting list on a full list sorted by
         // place: from the default setting to "Löpning" (date, activity,
         // distance, time, kilometre time, speed), every row refilled.
+        // The list print of the whole list: the preview until its first
+        // page is painted, and the PDF file written whole.
+        {"preview", "preview of the whole list, first page painted", preparePrint, previewFirstPage,
+         [](TBenchSession &session) {
+             if (printProbe().Pages < session.Entries() / 60)
+                 return QStringLiteral("the preview has %1 pages").arg(printProbe().Pages);
+             return QString();
+         }},
+        {"pdf", "the whole list printed to a PDF file", preparePrint,
+         [](TBenchSession &) { CorvaleForms().ListPrint().PrintListToFile(printProbe().File); },
+         checkPdf},
         {"colsetting", "apply another column setting (6 → 7 columns)",
          [](TBenchSession &session) {
              session.Open();
@@ -774,7 +856,8 @@ protected:
                 });
                 return false;
             }
-            if (widget->isWindow() && widget->isModal()) {
+            // A long print's progress window is part of the print.
+            if (widget->isWindow() && widget->isModal() && widget->objectName() != QLatin1String("frmPrintProgress")) {
                 QStringList texts;
                 for (const QLabel *label : widget->findChildren<QLabel *>())
                     texts.append(label->text());

@@ -110,8 +110,8 @@ QString checkPdf(const QString &fileName, int rows, int pages)
     for (int page = 0; page < texts.size(); ++page) {
         const QString &text = texts.at(page);
         if (!text.contains(QStringLiteral("Sida: %1").arg(page + 1)) || !text.contains(QStringLiteral("Tid: "))
-            || !text.contains(QStringLiteral("Aktiviteter")) || !text.contains(QStringLiteral("Kommentar")))
-            return QStringLiteral("page %1 without its header").arg(page + 1);
+            || !text.contains(QStringLiteral("Aktiviteter")) || !text.contains(QStringLiteral("kommentar"), Qt::CaseInsensitive))
+            return QStringLiteral("page %1 without its header: %2").arg(page + 1).arg(text.left(300));
         for (auto it = name.globalMatch(text); it.hasNext();) {
             const int row = it.next().captured(1).toInt();
             if (row != expected)

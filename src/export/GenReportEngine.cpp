@@ -30,6 +30,8 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace
 {
 const QString pdfChoice = QStringLiteral("Skriv till PDF-fil...");
@@ -271,20 +273,37 @@ QPaintDevice &reportUnitsDevice()
     return device;
 }
 
-QFont measuringFont(const TReportFont &font)
+// The real font of a description on that device and its metrics, kept for
+// the last font asked for: a list print measures every cell of a column in
+// the same font, and making the font anew for each cell (a painter begun on
+// the device) took longer than the measuring itself.
+struct TMeasuringFont
 {
-    QPainter painter(&reportUnitsDevice());
-    return ReportFontFor(font, painter);
+    TReportFont Described;
+    QFont Real;
+    QFontMetricsF Metrics{QFont()};
+};
+
+const TMeasuringFont &measuringFont(const TReportFont &font)
+{
+    // Never destroyed: a font must not outlive the application's fonts.
+    static auto *last = new std::optional<TMeasuringFont>;
+    if (!*last || !((*last)->Described == font)) {
+        QPainter painter(&reportUnitsDevice());
+        const QFont real = ReportFontFor(font, painter);
+        *last = TMeasuringFont{font, real, QFontMetricsF(real, &reportUnitsDevice())};
+    }
+    return **last;
 }
 }
 
 QStringList WrapReportText(const QString &text, double width, const TReportFont &font)
 {
-    const QFont real = measuringFont(font);
+    const TMeasuringFont &measuring = measuringFont(font);
     const double room = std::max(1.0, width);
-    if (QFontMetricsF(real, &reportUnitsDevice()).horizontalAdvance(text) <= room)
+    if (measuring.Metrics.horizontalAdvance(text) <= room)
         return {text};
-    QTextLayout layout(text, real, &reportUnitsDevice());
+    QTextLayout layout(text, measuring.Real, &reportUnitsDevice());
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -305,7 +324,7 @@ QStringList WrapReportText(const QString &text, double width, const TReportFont 
 
 double ReportLineHeight(const TReportFont &font)
 {
-    return QFontMetricsF(measuringFont(font), &reportUnitsDevice()).lineSpacing();
+    return measuringFont(font).Metrics.lineSpacing();
 }
 
 // ---------------------------------------------------------------------------
@@ -332,21 +351,24 @@ QPageLayout reportPageLayout(const TReportDocument &document)
 
 // Every page of the report on the device, under the busy cursor and with a
 // progress window for long prints. The painter is active on the device.
-void paintPages(const TReportDocument &document, QPagedPaintDevice &device, QPainter &painter, int resolution,
+// False when the user stopped the print with "Avbryt" in the progress
+// window; the pages painted so far are then to be thrown away.
+bool paintPages(const TReportDocument &document, QPagedPaintDevice &device, QPainter &painter, int resolution,
                 QWidget *parent)
 {
     TReportBusy busy;
     const int pages = document.PageCount();
 
-    // The progress window takes no input: the print goes on to its end and
-    // nothing else runs meanwhile, so the grid being printed stays as it is.
-    QProgressDialog progress(QString(), QString(), 0, pages, parent);
+    // The progress window is modal: while it shows, only its "Avbryt" takes
+    // input, and before it shows no input is taken at all, so the grid
+    // being printed stays as it is.
+    QProgressDialog progress(QString(), QStringLiteral("&Avbryt"), 0, pages, parent);
     progress.setObjectName(QStringLiteral("frmPrintProgress"));
     progress.setWindowTitle(QStringLiteral("Skriver ut"));
-    progress.setWindowModality(Qt::NonModal);
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     progress.setAutoClose(false);
-    progress.setCancelButton(nullptr);
+    progress.setAutoReset(false);
 
     const double scale = resolution / ReportUnits::PerInch;
     for (int page = 0; page < pages; ++page) {
@@ -358,8 +380,12 @@ void paintPages(const TReportDocument &document, QPagedPaintDevice &device, QPai
         painter.restore();
         progress.setLabelText(QStringLiteral("Skriver ut sida %1 av %2").arg(page + 1).arg(pages));
         progress.setValue(page + 1);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
+        if (progress.wasCanceled())
+            return false;
     }
+    return true;
 }
 
 // A PDF file as the writer leaves it when it finished: something written,
@@ -398,8 +424,11 @@ void printPdfFile(const TReportDocument &document, const QString &fileName, QWid
         QPainter painter;
         if (!painter.begin(&writer))
             refuseFile(QStringLiteral("Filen %1 kan inte skrivas."), fileName);
-        paintPages(document, writer, painter, writer.resolution(), parent);
+        const bool finished = paintPages(document, writer, painter, writer.resolution(), parent);
         painter.end();
+        // A stopped print leaves no file, and an older one as it was.
+        if (!finished)
+            Abort();
     }
     buffer.close();
     if (!completePdf(buffer.data()) || !file.Write(buffer.data()) || !file.Commit())
@@ -453,7 +482,10 @@ void PrintReport(const TReportDocument &document, QPrinter &printer, QWidget *pa
         ShowMessageBox(message, TMessageKind::Error, TMessageButton::OK);
         Abort();
     }
-    paintPages(document, printer, painter, printer.resolution(), parent);
+    if (!paintPages(document, printer, painter, printer.resolution(), parent)) {
+        printer.abort();
+        Abort();
+    }
     painter.end();
 }
 

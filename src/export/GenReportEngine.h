@@ -66,8 +66,10 @@ QWidget *ReportDialogParent(QWidget *parent);
 
 // Prints every page of the report on the printer, which must be set up
 // already (target and file), with the busy cursor and a progress window
-// for long prints. A printer or file that cannot be opened is told in an
-// error box, then EAbort.
+// for long prints (modal, "Skriver ut", with "Avbryt"). A printer or file
+// that cannot be opened is told in an error box, then EAbort. "Avbryt"
+// stops the print silently with EAbort: a printer's job is abandoned, and a
+// PDF file is not written, an older file of the name staying as it was.
 //
 // A PDF file is made in memory, checked to be complete (its trailer) and
 // written beside its place, which it takes only when every byte is on the

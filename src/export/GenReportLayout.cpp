@@ -1,5 +1,6 @@
 #include "export/GenReportLayout.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ constexpr double lineAboveBandBottom = 8.0;
 
 QStringList ReportTextLines(const QString &text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }
@@ -246,19 +249,29 @@ void TListLayout::MeasureRows(int rowCount, const std::function<QString(int colu
     m_rows.clear();
     m_pages.clear();
     m_rows.reserve(rowCount);
+    // A column repeats its texts (activities, places, the same comment on
+    // many days): each distinct text of a column is wrapped once.
+    QVector<QHash<QString, QStringList>> wrapped(m_columns.size());
     for (int row = 0; row < rowCount; ++row) {
         TMeasuredRow measured;
         measured.Lines.reserve(m_columns.size());
         QVector<int> tallest(m_lineCount, 1);
-        for (const TListColumnElement &column : std::as_const(m_columns)) {
-            QStringList lines;
-            // Texts wrap; a number (a right-aligned column) is never broken
-            // into lines that would read as other numbers.
-            const bool wraps = wrap && column.Data.Align != TReportAlign::Right;
-            for (const QString &part : ReportTextLines(cell(column.Column, row)))
-                lines += wraps ? wrap(part, column.Data.Rect.width(), column.Data.Font) : QStringList{part};
-            if (lines.isEmpty())
-                lines.append(QString());
+        for (int e = 0; e < m_columns.size(); ++e) {
+            const TListColumnElement &column = m_columns.at(e);
+            const QString text = cell(column.Column, row);
+            auto known = wrapped[e].constFind(text);
+            if (known == wrapped[e].cend()) {
+                QStringList lines;
+                // Texts wrap; a number (a right-aligned column) is never
+                // broken into lines that would read as other numbers.
+                const bool wraps = wrap && column.Data.Align != TReportAlign::Right;
+                for (const QString &part : ReportTextLines(text))
+                    lines += wraps ? wrap(part, column.Data.Rect.width(), column.Data.Font) : QStringList{part};
+                if (lines.isEmpty())
+                    lines.append(QString());
+                known = wrapped[e].insert(text, lines);
+            }
+            const QStringList &lines = *known;
             tallest[column.Line] = std::max(tallest[column.Line], int(lines.size()));
             measured.Lines.append(lines);
         }

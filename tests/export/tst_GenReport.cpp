@@ -421,6 +421,55 @@ private slots:
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lista.pdf")});
     }
 
+    // "Avbryt" in the progress window of a long print stops it: nothing is
+    // said, no file is left, and an older file of the name stays as it was.
+    void cancelledPrintLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("over an older file") << true;
+        QTest::newRow("no older file") << false;
+    }
+    void cancelledPrintLeavesNoFile()
+    {
+        QFETCH(bool, older);
+        // Long enough a print (the comments fill rows of several lines) for
+        // its progress window to come up.
+        TComplexGrid grid;
+        const int rows = 20000;
+        fillList(grid, rows);
+        for (int row = 1; row <= rows; ++row)
+            grid.SetCells(4, row, QStringLiteral("Lugnt pass längs ån med några backar på slutet"));
+        TfrmPrint print;
+        print.PrepareList(&grid, QStringLiteral("Aktiviteter"), false);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("lista.pdf"));
+        const QByteArray olderBytes("%PDF-1.4 an older print\n%%EOF\n");
+        if (older) {
+            QFile stream(file);
+            QVERIFY(stream.open(QIODevice::WriteOnly));
+            stream.write(olderBytes);
+        }
+        QStringList progress;
+        TModalWatcher watcher([&progress](QWidget *window) {
+            progress.append(window->objectName() + QLatin1Char(' ') + window->windowTitle());
+            for (auto *button : window->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("&Avbryt"))
+                    button->click();
+            }
+        });
+        QCOMPARE(messageOf<EAbort>([&] { print.PrintListToFile(file); }), QStringLiteral("Operation aborted"));
+        // The progress window and no message.
+        QCOMPARE(progress, QStringList{QStringLiteral("frmPrintProgress Skriver ut")});
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                 older ? QStringList{QStringLiteral("lista.pdf")} : QStringList());
+        if (older) {
+            QFile stream(file);
+            QVERIFY(stream.open(QIODevice::ReadOnly));
+            QCOMPARE(stream.readAll(), olderBytes);
+        }
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
 private:
     QTemporaryDir m_dir;
 };
