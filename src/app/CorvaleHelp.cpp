@@ -88,6 +88,7 @@ constexpr std::array<const char *, CorvaleHelp::TopicCount> topicPages = {
     "settings.htm#Personal",
     "settings.htm#Names",
     "about.htm",
+    "watchimport.htm",
 };
 }
 

@@ -10,10 +10,10 @@
 // new activity.
 namespace CorvaleHelp
 {
-inline constexpr int TopicCount = 76;
+inline constexpr int TopicCount = 77;
 
 // The topic's page with its anchor, as "activities.htm#Add" or
-// "introduction.htm". A number outside 0..75 is a programming fault:
+// "introduction.htm". A number outside 0..TopicCount - 1 is a programming fault:
 // ECorvaleError "CorvaleHelp 01. Invalid help topic: " + number.
 QString TopicPage(int topic);
 // The page's file name ("activities.htm") and anchor ("Add", empty for
