@@ -2,6 +2,7 @@
 
 #include "app/CorvaleApp.h"
 #include "foundation/DefReg.h"
+#include "import/ImportEntry.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PGUtils.h"
 #include "foundation/SettingsFiles.h"
@@ -938,4 +939,160 @@ void TTextImportBuilder::CreateMissing(TCorvaleApp &app, const TImportMissing &m
         programs.SetProgramExercises(program, programSlots);
     }
     app.SaveExercisesAndPrograms();
+}
+
+// ---------------------------------------------------------------------------
+// TTextImportFile
+
+bool TTextImportFile::Open(const QString &fileName)
+{
+    if (!m_reader.Open(fileName)) {
+        m_error = m_reader.ErrorString();
+        return false;
+    }
+    ReadHeader();
+    if (m_header.isEmpty()) {
+        m_error = QStringLiteral("Filen har ingen rubrikrad");
+        return false;
+    }
+    m_reader.SetSeparator(Values::DetectSeparator(m_header.join(QString())));
+    // Cut again by the separator found in it.
+    ReadHeader();
+    return true;
+}
+
+void TTextImportFile::SetEncoding(TTextEncoding encoding)
+{
+    m_reader.SetEncoding(encoding);
+    ReadHeader();
+}
+
+void TTextImportFile::SetSeparator(QChar separator)
+{
+    m_reader.SetSeparator(separator);
+    ReadHeader();
+}
+
+void TTextImportFile::ReadHeader()
+{
+    m_reader.Rewind();
+    m_header.clear();
+    m_headerLine = 0;
+    // The export's intro: a title, the date of the export and an empty
+    // line before the header.
+    QStringList first;
+    QString line;
+    for (int i = 0; i < 3 && m_reader.ReadLine(line); ++i)
+        first.append(line);
+    static const QRegularExpression exportDate(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const bool intro = first.size() == 3 && exportDate.match(first.at(1)).hasMatch() && first.at(2).isEmpty();
+    m_reader.Rewind();
+    if (intro) {
+        for (int i = 0; i < 3; ++i)
+            m_reader.ReadLine(line);
+    }
+    TTextRecord record;
+    while (m_reader.ReadRecord(record)) {
+        if (record.Cells.isEmpty() || (record.Cells.size() == 1 && record.Cells.constFirst().trimmed().isEmpty()))
+            continue;
+        m_header = record.Cells;
+        m_headerLine = record.Line;
+        break;
+    }
+}
+
+void TTextImportFile::Rewind()
+{
+    ReadHeader();
+}
+
+bool TTextImportFile::NextRow(TTextRecord &record)
+{
+    while (m_reader.ReadRecord(record)) {
+        const bool empty = std::all_of(record.Cells.cbegin(), record.Cells.cend(), [](const QString &cell) { return cell.trimmed().isEmpty(); });
+        if (!empty)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The runs over the file
+
+namespace
+{
+QString rowProblem(const TTextRecord &record, const QString &reason)
+{
+    return record.Unterminated ? QStringLiteral("Filen slutar inom citattecken") : reason;
+}
+
+QString duplicateText(const TActivity &activity)
+{
+    return activity.GetDate() + QLatin1Char(' ') + activity.GetActivityName();
+}
+
+// Every so many rows the progress is told; its painting is the caller's.
+constexpr int progressRows = 50;
+} // namespace
+
+TTextImportScan TextImport::Scan(TCorvaleApp &app, TTextImportFile &file, const TTextImportMapping &mapping,
+                                 const TTextImportProgress &progress)
+{
+    TTextImportScan scan;
+    TTextImportBuilder builder(app, mapping);
+    TEntryImporter importer(app);
+    file.Rewind();
+    TTextRecord record;
+    while (file.NextRow(record)) {
+        ++scan.Rows;
+        builder.Scan(record.Cells, scan.Missing);
+        QString reason;
+        const std::unique_ptr<TActivity> activity = builder.Build(record.Cells, reason);
+        if (!activity || record.Unterminated)
+            scan.Problems.append({record.Line, rowProblem(record, reason)});
+        else if (importer.Exists(*activity))
+            scan.Duplicates.append({record.Line, duplicateText(*activity)});
+        if (progress && scan.Rows % progressRows == 0 && !progress(file.Permille()))
+            break;
+    }
+    return scan;
+}
+
+TTextImportResult TextImport::Import(TCorvaleApp &app, TTextImportFile &file, const TTextImportMapping &mapping,
+                                     const QSet<int> &skippedLines, const TTextImportProgress &progress)
+{
+    TTextImportResult result;
+    TTextImportBuilder builder(app, mapping);
+    TEntryImporter importer(app);
+    file.Rewind();
+    TTextRecord record;
+    int rows = 0;
+    while (file.NextRow(record)) {
+        ++rows;
+        if (skippedLines.contains(record.Line)) {
+            ++result.Skipped;
+            continue;
+        }
+        QString reason;
+        const std::unique_ptr<TActivity> activity = builder.Build(record.Cells, reason);
+        if (!activity || record.Unterminated) {
+            result.Problems.append({record.Line, rowProblem(record, reason)});
+        } else {
+            try {
+                importer.Save(*activity);
+                ++result.Stored;
+            } catch (const EException &e) {
+                // A row the storage refuses (a value past a column's
+                // limit) is listed like any other unreadable row.
+                result.Problems.append({record.Line, QStringLiteral("Kan inte sparas (%1)").arg(e.Message())});
+            }
+        }
+        if (progress && rows % progressRows == 0 && !progress(file.Permille())) {
+            result.Stopped = true;
+            break;
+        }
+    }
+    if (progress && !result.Stopped)
+        progress(1000);
+    return result;
 }

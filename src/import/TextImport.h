@@ -3,6 +3,7 @@
 #include "import/TextImportReader.h"
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -184,3 +185,83 @@ private:
     QHash<int, int> m_columnOf;
     QList<TPair> m_pairs;
 };
+
+// A text file opened for import: where its header is and what it holds.
+// The program's own export starts with its title, the date and an empty
+// line; any other table with its header row.
+class TTextImportFile
+{
+public:
+    // Opens the file and finds the encoding, the header and the separator
+    // the header uses; false with ErrorString() when the file cannot be read
+    // or holds no line.
+    bool Open(const QString &fileName);
+    QString ErrorString() const { return m_error; }
+    TTextEncoding Encoding() const { return m_reader.Encoding(); }
+    QChar Separator() const { return m_reader.Separator(); }
+    // Another encoding or separator than the detected ones; the header is
+    // read again.
+    void SetEncoding(TTextEncoding encoding);
+    void SetSeparator(QChar separator);
+    const QStringList &Header() const { return m_header; }
+    int HeaderLine() const { return m_headerLine; }
+
+    // Back to the first row after the header.
+    void Rewind();
+    // The next row, empty lines skipped; false at the end of the file.
+    bool NextRow(TTextRecord &record);
+    int Permille() const { return m_reader.Permille(); }
+
+private:
+    void ReadHeader();
+
+    TTextRecordReader m_reader;
+    QString m_error;
+    QStringList m_header;
+    int m_headerLine = 0;
+};
+
+// Told how far the import is, 0..1000; returns false to stop it.
+using TTextImportProgress = std::function<bool(int permille)>;
+
+// A row of the file that is already in the diary.
+struct TImportDuplicate
+{
+    int Line = 0;
+    QString Text; // the date and the activity type
+};
+
+// What a first reading of the whole file found, before anything is stored.
+struct TTextImportScan
+{
+    int Rows = 0;
+    QList<TImportProblem> Problems;
+    QList<TImportDuplicate> Duplicates;
+    TImportMissing Missing;
+};
+
+// What an import did.
+struct TTextImportResult
+{
+    int Stored = 0;
+    int Skipped = 0;
+    QList<TImportProblem> Problems;
+    bool Stopped = false;
+};
+
+namespace TextImport
+{
+// Reads every row: the rows that cannot be read with their reasons, the
+// rows already in the diary (same date, type, duration and distance) and
+// the names the diary lacks. Stores nothing.
+TTextImportScan Scan(TCorvaleApp &app, TTextImportFile &file, const TTextImportMapping &mapping,
+                     const TTextImportProgress &progress = {});
+// Stores every row that can be read as a new entry, each in a transaction
+// of its own, except the rows whose lines are in `skippedLines` (the
+// duplicates Scan found that the user left out: a file may well hold two
+// equal entries of one day, so only what the diary held before counts). A
+// row that cannot be read is listed with its reason and stored in no part.
+// Stopped by the progress, the entries stored so far stay.
+TTextImportResult Import(TCorvaleApp &app, TTextImportFile &file, const TTextImportMapping &mapping,
+                         const QSet<int> &skippedLines, const TTextImportProgress &progress = {});
+} // namespace TextImport
