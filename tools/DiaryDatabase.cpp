@@ -25,6 +25,80 @@ QString DatabaseFolder(const QString &folder)
     return chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
 }
 
+namespace
+{
+constexpr const char *InstalledVersion = "2.3.0";
+
+QString withSlash(QString folder)
+{
+    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+// Makes sure the program folder holds the help pages: copies the pages of
+// the running program's own data folder into it when it is another folder.
+void installHelp(const QString &appPath, QStringList &warnings)
+{
+    const QDir source(SettingsFiles::ProgramDataFolder() + QStringLiteral("/help"));
+    const QDir target(QDir::cleanPath(appPath) + QStringLiteral("/help"));
+    const QStringList pages = source.entryList({QStringLiteral("*.htm"), QStringLiteral("*.css")}, QDir::Files);
+    if (pages.isEmpty()) {
+        warnings.append(QStringLiteral("Hjälpsidorna finns inte i %1; hjälpen kan inte visas.").arg(source.path()));
+        return;
+    }
+    if (QFileInfo(source.path()).canonicalFilePath() == QFileInfo(target.path()).canonicalFilePath())
+        return;
+    if (!QDir().mkpath(target.path())) {
+        warnings.append(QStringLiteral("Kunde inte skapa mappen %1 för hjälpen.").arg(target.path()));
+        return;
+    }
+    for (const QString &page : pages) {
+        const QString copy = target.filePath(page);
+        QFile::remove(copy);
+        if (!QFile::copy(source.filePath(page), copy))
+            warnings.append(QStringLiteral("Kunde inte kopiera hjälpsidan %1 till %2.").arg(page, target.path()));
+    }
+}
+}
+
+QString Install(int slot, const QString &folder, const QString &name, const QString &schemaFile, const QString &appPath,
+                QStringList &warnings)
+{
+    const QString diaryFolder = withSlash(folder);
+    const QString path = diaryFolder + QStringLiteral("Corvale%1.gdb").arg(slot);
+    if (!QDir().mkpath(diaryFolder))
+        throw EException(QStringLiteral("Kunde inte skapa mappen %1.").arg(diaryFolder));
+    Create(path, schemaFile);
+    RecordInstallation(slot, diaryFolder, name, appPath, warnings);
+    return path;
+}
+
+// Version and AppPath describe this installation and are always written;
+// the database folder and the user slot are the user's choices and are
+// written only when nothing is recorded yet.
+void RecordInstallation(int slot, const QString &folder, const QString &name, const QString &appPath,
+                        QStringList &warnings)
+{
+    installHelp(appPath, warnings);
+    auto store = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
+    store->setValue(QStringLiteral("Version"), QString::fromLatin1(InstalledVersion));
+    store->setValue(QStringLiteral("AppPath"), withSlash(appPath));
+    store->beginGroup(QStringLiteral("Database"));
+    if (store->value(QStringLiteral("Location")).toString().trimmed().isEmpty())
+        store->setValue(QStringLiteral("Location"), withSlash(folder));
+    if (!store->contains(QStringLiteral("User")))
+        store->setValue(QStringLiteral("User"), slot);
+    store->endGroup();
+    if (!name.isEmpty()) {
+        store->beginGroup(QStringLiteral("DbSelectNames"));
+        store->setValue(QString::number(slot), name);
+        store->endGroup();
+    }
+    store->sync();
+    if (store->status() != QSettings::NoError)
+        throw EException(QStringLiteral("Kunde inte skriva inställningsfilen %1").arg(store->fileName()));
+}
+
 QStringList SplitStatements(const QString &script)
 {
     QStringList statements;

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // Creating a new, empty diary database from the schema file. Used by the
-// installer, the sample diary generator and the tests; the program itself
-// never creates or alters a database.
+// installer, the program's first start, the sample diary generator and the
+// tests; the program otherwise never creates or alters a database.
 namespace DiaryDatabase
 {
 inline constexpr const char *DefaultUser = "SYSDBA";
@@ -15,6 +15,24 @@ inline constexpr const char *DefaultPassword = "hollyfern";
 // when given, else the folder recorded in the machine-wide settings, else the
 // default database folder.
 QString DatabaseFolder(const QString &folder = QString());
+
+// The installation of one user slot's diary, as ternvall-install and the
+// program's first start make it: creates the folder and "Corvale<slot>.gdb"
+// in it from `schemaFile` (never over an existing file, see Create), makes
+// sure `appPath` holds the help pages of the program's data folder, and
+// records the installation in the machine-wide settings: the version and
+// AppPath always, the database folder and the user slot when none are
+// recorded yet, and `name` as the slot's name when given. Returns the
+// diary's path. Raises EException (EDbClientError from the engine) when the
+// diary cannot be made or the settings cannot be written; help pages that
+// cannot be copied are told in `warnings` and do not stop the diary.
+QString Install(int slot, const QString &folder, const QString &name, const QString &schemaFile, const QString &appPath,
+                QStringList &warnings);
+// Makes sure `appPath` holds the help pages and records the installation
+// (version, AppPath, and the folder and slot when none are recorded yet)
+// for an existing diary; warnings as for Install.
+void RecordInstallation(int slot, const QString &folder, const QString &name, const QString &appPath,
+                        QStringList &warnings);
 
 // The statements of a script, split at semicolons that stand outside quotes
 // and comments; comments are dropped, empty statements skipped.

@@ -1,11 +1,16 @@
 #include "app/DbSelect.h"
 
+#include "DiaryDatabase.h"
 #include "app/CorvaleApp.h"
 #include "foundation/DefReg.h"
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
+#include "foundation/SettingsFiles.h"
 
+#include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -165,4 +170,96 @@ void TfrmDbSelect::btnCancelClick()
 void TfrmDbSelect::btnHelpClick()
 {
     m_app.ShowHelp(69);
+}
+
+TfrmNewDiary::TfrmNewDiary(int slot, const QString &folder, QWidget *parent)
+    : QDialog(parent), m_slot(slot), m_folder(TUsers::WithSeparator(folder))
+{
+    setObjectName(QStringLiteral("frmNewDiary"));
+    setWindowTitle(QStringLiteral("Ny dagbok"));
+    setModal(true);
+
+    m_lblQuestion = new QLabel(this);
+    m_lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
+    m_lblQuestion->setWordWrap(true);
+    m_lblQuestion->setTextFormat(Qt::PlainText);
+    m_lblQuestion->setMinimumWidth(420);
+
+    m_btnYes = new QPushButton(QStringLiteral("&Ja"), this);
+    m_btnYes->setObjectName(QStringLiteral("btnYes"));
+    m_btnYes->setDefault(true);
+    m_btnOther = new QPushButton(QStringLiteral("&Annan mapp..."), this);
+    m_btnOther->setObjectName(QStringLiteral("btnOther"));
+    m_btnBrowse = new QPushButton(QStringLiteral("&Bläddra..."), this);
+    m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    m_btnBrowse->setToolTip(QStringLiteral("Leta upp en dagbok som redan finns i en annan mapp"));
+    m_btnNo = new QPushButton(QStringLiteral("&Nej"), this);
+    m_btnNo->setObjectName(QStringLiteral("btnNo"));
+    connect(m_btnYes, &QPushButton::clicked, this, [this] { Guard([this] { btnYesClick(); }); });
+    connect(m_btnOther, &QPushButton::clicked, this, [this] { Guard([this] { btnOtherClick(); }); });
+    connect(m_btnBrowse, &QPushButton::clicked, this, [this] {
+        m_choice = TChoice::Browse;
+        accept();
+    });
+    connect(m_btnNo, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_btnYes);
+    buttons->addWidget(m_btnOther);
+    buttons->addWidget(m_btnBrowse);
+    buttons->addWidget(m_btnNo);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblQuestion);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    ShowQuestion();
+}
+
+QString TfrmNewDiary::AppPath() const
+{
+    return SettingsFiles::ProgramDataFolder();
+}
+
+void TfrmNewDiary::ShowQuestion()
+{
+    m_lblQuestion->setText(QStringLiteral("Det finns ingen dagbok för Användare %1 ännu. Skapa en ny dagbok här: %2?")
+                               .arg(m_slot)
+                               .arg(QDir::toNativeSeparators(m_folder)));
+}
+
+void TfrmNewDiary::btnYesClick()
+{
+    QStringList warnings;
+    try {
+        DiaryDatabase::Install(m_slot, m_folder, QString(), SettingsFiles::SchemaFile(), AppPath(), warnings);
+    } catch (const EException &e) {
+        // The folder stays as chosen: another may be chosen, or the cause
+        // mended and Ja tried again.
+        ShowMessageBox(QStringLiteral("Dagboken kunde inte skapas i %1: %2").arg(QDir::toNativeSeparators(m_folder), e.Message()),
+                       TMessageKind::Error, TMessageButton::OK);
+        m_btnOther->setFocus();
+        return;
+    }
+    m_choice = TChoice::Created;
+    accept();
+}
+
+void TfrmNewDiary::btnOtherClick()
+{
+    QFileDialog dialog(this, QStringLiteral("Välj mapp för den nya dagboken"));
+    dialog.setObjectName(QStringLiteral("shbrNewDiary"));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    // The browser starts in the folder shown, or as near to it as the disk
+    // has folders.
+    QString start = QDir::cleanPath(m_folder);
+    while (!QFileInfo(start).isDir() && QFileInfo(start).dir().path() != start)
+        start = QFileInfo(start).dir().path();
+    dialog.setDirectory(start);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    m_folder = TUsers::WithSeparator(dialog.selectedFiles().constFirst());
+    ShowQuestion();
+    m_btnYes->setFocus();
 }

@@ -747,7 +747,22 @@ void TfrmMain::OpenUserDatabase()
             const QString folder = m_app.GetExpectedLocation();
             const QString path = folder + m_app.GetDbFileName();
             const bool isFolder = QFileInfo(path).isDir();
-            if (!BrowseForDatabase(folder)) {
+            // No diary yet (the first start): offered to be made here or in
+            // another folder; "Bläddra" looks for one elsewhere.
+            bool created = false;
+            bool browse = true;
+            if (!isFolder) {
+                CloseSplash();
+                TfrmNewDiary offer(m_app.GetUserNumber(), folder, this);
+                offer.exec();
+                created = offer.Choice() == TfrmNewDiary::TChoice::Created;
+                browse = offer.Choice() == TfrmNewDiary::TChoice::Browse;
+                if (created) {
+                    m_app.SetLocation(offer.Folder());
+                    m_app.GetHelp().SetAppPath(offer.AppPath());
+                }
+            }
+            if (!created && !(browse && BrowseForDatabase(folder))) {
                 ShowError(isFolder ? QStringLiteral("Databasen ") + path
                                          + QStringLiteral(" är en mapp och ingen databasfil. Den måste finnas för att "
                                                           "applikationen skall kunna användas.")

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -250,7 +251,13 @@ private slots:
         TAnswers answers;
         QStringList browsed;
         QStringList browsedIn;
+        int offered = 0;
         answers.other = [&](QWidget *window) {
+            if (window->objectName() == QLatin1String("frmNewDiary")) {
+                ++offered;
+                window->findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
+                return true;
+            }
             if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
                 browsed.append(dialog->windowTitle());
                 browsedIn.append(QDir::cleanPath(dialog->directory().absolutePath()));
@@ -279,6 +286,9 @@ private slots:
             } else {
                 QCOMPARE(answers.messages.constFirst(), expected);
             }
+            // A new diary is offered only where none is (a folder of its name
+            // cannot become one).
+            QCOMPARE(offered, situation == QLatin1String("missing") ? 1 : 0);
             if (situation == QLatin1String("missing") || situation == QLatin1String("folder")) {
                 QCOMPARE(browsed, QStringList{QStringLiteral("Leta efter Corvale1.gdb")});
                 // The browser opens where the diary was looked for.
@@ -397,6 +407,11 @@ private slots:
         TAnswers answers;
         int browsed = 0;
         answers.other = [&](QWidget *window) {
+            // A diary that exists elsewhere: not a new one.
+            if (window->objectName() == QLatin1String("frmNewDiary")) {
+                window->findChild<QPushButton *>(QStringLiteral("btnBrowse"))->click();
+                return true;
+            }
             auto *dialog = qobject_cast<QFileDialog *>(window);
             if (!dialog)
                 return false;
@@ -428,6 +443,112 @@ private slots:
         }
         // The folder that worked is remembered for the next start.
         QCOMPARE(machine(QStringLiteral("Database/Location")).toString(), moved + QLatin1Char('/'));
+    }
+
+    // The first start of a fresh installation (no settings, no diary)
+    // offers to make the diary in the default folder or in another, makes it
+    // as the installer does and opens it; the next start opens it without a
+    // question. `steps` are the buttons pressed in the offer, in order;
+    // "other" chooses the folder `other` there.
+    void firstStartCreatesTheDiary_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("recordedFolderUnusable");
+        QTest::addColumn<QString>("createdIn");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("Ja: in the folder shown") << QStringList{"btnYes"} << false << "data" << 0;
+        QTest::newRow("in another folder") << QStringList{"btnOther", "btnYes"} << false << "other" << 0;
+        QTest::newRow("the folder shown cannot be made, then another")
+            << QStringList{"btnYes", "btnOther", "btnYes"} << true << "other" << 1;
+        QTest::newRow("Nej") << QStringList{"btnNo"} << false << QString() << 1;
+    }
+    void firstStartCreatesTheDiary()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, recordedFolderUnusable);
+        QFETCH(QString, createdIn);
+        QFETCH(int, errors);
+        TTestFolders folders(TTestFolders::TStartHelp::AsInstalled);
+        // The start help needs no answer here.
+        setMachine(QStringLiteral("ShowHelpAtStartup"), 0);
+        const QString other = folders.Root() + QStringLiteral("/andra/dagbok");
+        QString shown = folders.DataFolder() + QLatin1Char('/');
+        if (recordedFolderUnusable) {
+            // A folder below a file cannot be made.
+            QFile file(folders.Root() + QStringLiteral("/fil"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            shown = folders.Root() + QStringLiteral("/fil/dagbok/");
+            setMachine(QStringLiteral("Database/Location"), shown);
+        }
+        QStringList questions;
+        QStringList folderShownAfter;
+        TAnswers answers;
+        answers.other = [&](QWidget *window) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(window)) {
+                QDir().mkpath(other);
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(other);
+                QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+                return true;
+            }
+            if (window->objectName() != QLatin1String("frmNewDiary"))
+                return false;
+            auto *question = window->findChild<QLabel *>(QStringLiteral("lblQuestion"));
+            questions.append(question->text());
+            for (const QString &step : std::as_const(steps)) {
+                if (!window->isVisible())
+                    break;
+                window->findChild<QPushButton *>(step)->click();
+                folderShownAfter.append(question->text());
+            }
+            return true;
+        };
+        const QString data = folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
+        const QString created = createdIn == QLatin1String("data") ? data : other + QStringLiteral("/Corvale1.gdb");
+        {
+            TModalWatcher watcher([&](QWidget *w) { answers(w); });
+            TCorvaleApp app(options());
+            TfrmMain frmMain(app);
+            if (!frmMain.TerminationRequested())
+                frmMain.show();
+            const bool ended = runUntilTermination(createdIn.isEmpty() ? 20000 : 1500);
+            QCOMPARE(questions, QStringList{QStringLiteral("Det finns ingen dagbok för Användare 1 ännu. Skapa en ny dagbok här: %1?").arg(shown)});
+            QVERIFY2(answers.messages.size() == errors, qPrintable(answers.messages.join(QStringLiteral(" / "))));
+            if (createdIn.isEmpty()) {
+                QVERIFY(ended);
+                QCOMPARE(answers.messages.constFirst(),
+                         QStringLiteral("Databasen %1 finns inte. Den måste finnas för att applikationen skall kunna användas.").arg(data));
+                QVERIFY(!QFileInfo::exists(data));
+                QVERIFY(!QFileInfo::exists(folders.Root() + QStringLiteral("/andra")));
+                return;
+            }
+            QVERIFY(!ended);
+            if (recordedFolderUnusable) {
+                QVERIFY2(answers.messages.constFirst().startsWith(QStringLiteral("Dagboken kunde inte skapas i %1: ").arg(shown)),
+                         qPrintable(answers.messages.constFirst()));
+                // The dialog stayed with the folder kept until another was chosen.
+                QCOMPARE(folderShownAfter.constFirst(), questions.constFirst());
+            }
+            QCOMPARE(app.State(), TCorvaleApp::TState::Open);
+            QCOMPARE(app.GetDbPath(), created);
+            QCOMPARE(frmMain.StatusText(), QStringLiteral("0 aktiviteter är registrerade"));
+            QCOMPARE(watcher.LeftOpen(), 0);
+        }
+        QVERIFY(QFileInfo(created).isFile());
+        QCOMPARE(created == data, QFileInfo::exists(data));
+        // Recorded as the installer records it.
+        QCOMPARE(machine(QStringLiteral("Version")).toString(), QStringLiteral("2.3.0"));
+        QCOMPARE(machine(QStringLiteral("AppPath")).toString(), SettingsFiles::ProgramDataFolder() + QLatin1Char('/'));
+
+        // The next start opens the new diary without a question.
+        TModalWatcher watcher;
+        TCorvaleApp app(options());
+        TfrmMain frmMain(app);
+        frmMain.show();
+        QVERIFY(!runUntilTermination(500));
+        QCOMPARE(watcher.Shown(), 0);
+        QCOMPARE(app.State(), TCorvaleApp::TState::Open);
+        QCOMPARE(app.GetDbPath(), created);
     }
 
     void changeOfUser()
