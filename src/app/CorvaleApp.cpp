@@ -25,7 +25,10 @@
 #include <QDebug>
 #include <QSqlQuery>
 
+#include <cstdio>
 #include <iterator>
+
+#include <unistd.h>
 
 namespace
 {
@@ -45,6 +48,19 @@ const char *const diaryTables[] = {
     "SOCCER", "ICEHOCKEY", "TREKKING", "CANOEING", "OTHER", "CARDIOMEASURE", "GOLF", "GOLFHOLE", "WORKOUT",
     "WORKOUTEXERCISEPROGRAMS", "ACTIVITYNAMES", "COURSEDESCRIPTION", "COURSEDESCRIPTIONTEXT", "COURSEDESCRIPTIONLAPS",
     "EXERCISES", "EXERCISEPROGRAMS", "PULSE", "GOAL", "COLUMNSETTINGNAMES", "COLUMNSETTINGS", "EXERCISECOLUMNS"};
+
+// The test that ends the process between two writes of one change stops it
+// there: with TERNVALL_STOP_AT naming the step, the process says on stderr
+// that it has got there and waits to be killed. Unset in every other run.
+void stopForKillAt(const char *step)
+{
+    if (qgetenv("TERNVALL_STOP_AT") != step)
+        return;
+    std::fprintf(stderr, "TERNVALL_STOP_AT %s\n", step);
+    std::fflush(stderr);
+    for (;;)
+        ::pause();
+}
 
 // Sends Idle when an operation ends, however it ends.
 class TIdleAtEnd
@@ -1078,6 +1094,7 @@ void TCorvaleApp::SaveExercisesAndPrograms()
         // it naming an exercise that no longer exists.
         TDbTransactionGuard transaction(*m_database);
         m_exercises->ApplyExercises();
+        stopForKillAt("exercises-written");
         m_exercisePrograms->ApplyPrograms();
         transaction.Commit();
     } catch (...) {

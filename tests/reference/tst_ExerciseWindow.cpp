@@ -9,17 +9,21 @@
 #include "reference/Exercise.h"
 #include "reference/Exercises.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <csignal>
 
 namespace
 {
@@ -269,6 +273,71 @@ public:
     void Inform(const QString &text) override { pages.append(text); }
     QStringList pages;
 };
+// The child process of the kill test is this program started with this
+// argument.
+const char *const okInChild = "--apply-ok-in-child";
+
+// The line a process stopped by TERNVALL_STOP_AT writes before it waits.
+const QByteArray stoppedAfterExercises = QByteArrayLiteral("TERNVALL_STOP_AT exercises-written");
+
+// The child of the kill test, run in the folders of the test that started
+// it: "Knäböj" is taken out of "Bas" and deleted in the window, as a user
+// does, and OK is clicked. Returns 0 when OK wrote everything, 1 when a
+// step of the window could not be taken.
+int applyOkInChild()
+{
+    TCorvaleApp app([] {
+        TCorvaleApp::TOptions options;
+        options.connectionName = QStringLiteral("okInChild");
+        return options;
+    }());
+    app.OpenDatabase();
+    app.GetExercises().LoadExercises();
+    app.GetExercisePrograms().LoadPrograms();
+    TDialogs dialogs;
+    bool taken = true;
+    const auto pick = [&taken](QWidget *window, const char *box, const QString &text) {
+        QListWidget *lines = list(window, box);
+        const QList<QListWidgetItem *> found = lines->findItems(text, Qt::MatchExactly);
+        taken = taken && found.size() == 1;
+        if (taken)
+            clickLine(lines, lines->row(found.first()));
+    };
+    dialogs.actions.insert(QStringLiteral("frmExercise"), [&](QWidget *window) {
+        showPrograms(window);
+        pick(window, "lstbxExercisePrograms", QStringLiteral("Bas"));
+        pick(window, "lstbxSel", QStringLiteral("Knäböj"));
+        child<QAbstractButton>(window, "bbtnDelOne")->click();
+        child<QTabWidget>(window, "pgctrlExercise")->setCurrentWidget(child<QWidget>(window, "tshExercises"));
+        pick(window, "lstbxExercises", QStringLiteral("Knäböj"));
+        dialogs.answers = {QStringLiteral("btnYes"), QStringLiteral("btnYes")};
+        child<QAbstractButton>(window, "btnEDelete")->click();
+        taken = taken && lines(window, "lstbxExercises").contains(deleted);
+        if (!taken) {
+            child<QAbstractButton>(window, "btnCancel")->click();
+            return;
+        }
+        child<QAbstractButton>(window, "btnOK")->click();
+    });
+    TfrmExercise window(app);
+    window.exec();
+    return taken ? 0 : 1;
+}
+
+// The filled slots of the diary's programs that name no exercise of the
+// diary.
+int slotsNamingNoExercise(TAppDiary &diary)
+{
+    int count = 0;
+    for (int i = 1; i <= ProgramSlotCount; ++i) {
+        count += diary.Column(QStringLiteral("select count(*) from ExercisePrograms p where p.Exercise%1 is not null "
+                                             "and not exists (select 1 from Exercises e where e.ExerciseId = p.Exercise%1)")
+                                  .arg(i))
+                     .value(0)
+                     .toInt();
+    }
+    return count;
+}
 }
 
 class tst_ExerciseWindow : public QObject
@@ -1020,7 +1089,72 @@ private slots:
         diary.App().GetHelp().SetViewer(nullptr);
         QCOMPARE(recorder.pages, QStringList{page});
     }
+
+    // OK after "Knäböj" was taken out of "Bas" and deleted, in a second
+    // program that is killed (SIGKILL) once the exercises are written and
+    // before the programs are: the diary holds the exercises and programs
+    // as before OK, and no program names an exercise that is gone. Not
+    // stopped, the same OK writes both.
+    void aKillBetweenTheTwoWritesLeavesTheStateBeforeOk_data()
+    {
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("killed after the exercises") << true;
+        QTest::newRow("not stopped") << false;
+    }
+    void aKillBetweenTheTwoWritesLeavesTheStateBeforeOk()
+    {
+        QFETCH(bool, killed);
+        TAppDiary diary;
+        strengthDiary(diary);
+        const QStringList exercisesBefore = storedExercises(diary);
+        QCOMPARE(storedProgram(diary, 1), QStringLiteral("Bas|1,2|Måndagar"));
+        // The child opens the diary as the next program would.
+        diary.App().CloseDatabase();
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (killed)
+            environment.insert(QStringLiteral("TERNVALL_STOP_AT"), QStringLiteral("exercises-written"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(okInChild)});
+        QVERIFY(child.waitForStarted());
+        QByteArray said;
+        const bool stopped = QTest::qWaitFor(
+            [&] {
+                said += child.readAllStandardError();
+                return said.contains(stoppedAfterExercises) || child.state() == QProcess::NotRunning;
+            },
+            60000);
+        if (killed) {
+            QVERIFY2(stopped && said.contains(stoppedAfterExercises), said.constData());
+            QCOMPARE(::kill(pid_t(child.processId()), SIGKILL), 0);
+        }
+        QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished(60000));
+        if (!killed) {
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        }
+
+        diary.App().OpenDatabase();
+        QCOMPARE(slotsNamingNoExercise(diary), 0);
+        if (killed) {
+            QCOMPARE(storedExercises(diary), exercisesBefore);
+            QCOMPARE(storedProgram(diary, 1), QStringLiteral("Bas|1,2|Måndagar"));
+        } else {
+            QCOMPARE(storedExercises(diary), (QStringList{"1:Bänkpress", "3:Marklyft", "4:Rodd", "5:Chins"}));
+            QCOMPARE(storedProgram(diary, 1), QStringLiteral("Bas|1|Måndagar"));
+        }
+        QCOMPARE(storedProgram(diary, 2), QStringLiteral("Drag|3,4,5|"));
+    }
 };
 
-QTEST_MAIN(tst_ExerciseWindow)
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc == 2 && qstrcmp(argv[1], okInChild) == 0)
+        return applyOkInChild();
+    tst_ExerciseWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_ExerciseWindow.moc"
