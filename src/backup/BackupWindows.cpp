@@ -1,10 +1,13 @@
 #include "backup/BackupWindows.h"
 
+#include "backup/BackupRun.h"
+
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
 #include "foundation/PGEdit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -13,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryFile>
@@ -318,4 +322,40 @@ QString RestoreQuestion(const TBackupItem &item, const std::optional<TDiaryLoss>
         }
     }
     return text + QStringLiteral(" Den nuvarande dagboken sparas under ett nytt namn. Vill du fortsätta?");
+}
+
+TfrmBackupProgress::TfrmBackupProgress(QWidget *parent) : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("frmBackupProgress"));
+    setWindowTitle(QStringLiteral("Ternvall"));
+    // It outlives the main window at the program's end; its going is no
+    // reason to end the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    m_lblBackupProgress = new QLabel(this);
+    m_lblBackupProgress->setObjectName(QStringLiteral("lblBackupProgress"));
+    m_pgsbrBackup = new QProgressBar(this);
+    m_pgsbrBackup->setObjectName(QStringLiteral("pgsbrBackup"));
+    m_pgsbrBackup->setRange(0, 100);
+    m_pgsbrBackup->setMinimumWidth(280);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_lblBackupProgress);
+    layout->addWidget(m_pgsbrBackup);
+}
+
+void TfrmBackupProgress::Follow(TBackupRun &run, const QString &text)
+{
+    m_lblBackupProgress->setText(text);
+    m_pgsbrBackup->setValue(0);
+    connect(&run, &TBackupRun::Progress, this, [this](int percent, const QString &) { m_pgsbrBackup->setValue(percent); });
+    connect(&run, &TBackupRun::Finished, this, [this] { hide(); });
+    if (!run.Running())
+        return;
+    show();
+    raise();
+}
+
+void TfrmBackupProgress::closeEvent(QCloseEvent *event)
+{
+    // The run goes on whatever the window does; it hides when the run ends.
+    event->ignore();
 }

@@ -6,7 +6,10 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class TBackupRun;
 class QPushButton;
 class QTableWidget;
 class TNumericalEdit;
@@ -73,6 +76,28 @@ private:
     QPushButton *m_btnRestore;
     QPushButton *m_btnCancel;
     QPushButton *m_btnHelp;
+};
+
+// The small window shown while a backup or restore runs in the background
+// ("Säkerhetskopierar dagboken…"): what is done and how far it has come. It
+// stays up until the run has ended, also when the main window is gone, and
+// cannot be closed meanwhile.
+class TfrmBackupProgress : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmBackupProgress(QWidget *parent = nullptr);
+
+    // Shows `text` and the progress of `run` until it ends, then hides.
+    void Follow(TBackupRun &run, const QString &text);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    QLabel *m_lblBackupProgress;
+    QProgressBar *m_pgsbrBackup;
 };
 
 // The question asked when the diary cannot be opened because its file is

@@ -596,6 +596,19 @@ void TBackups::CheckRestoredFile(const TBackupItem &item, const QString &databas
                                .arg(item.path, difference));
 }
 
+QString TBackups::MissingFolder() const
+{
+    if (m_settings.folder.isEmpty())
+        return QString();
+    const QString chosen = QDir::cleanPath(QDir(m_settings.folder).absolutePath());
+    const QString parent = QFileInfo(chosen).absolutePath();
+    if (QFileInfo(parent).isDir())
+        return QString();
+    return QStringLiteral("Mappen för säkerhetskopior %1 finns inte, och inte heller %2 som den ligger i. "
+                          "Är disken ansluten? Ingen säkerhetskopia gjordes.")
+        .arg(chosen, parent);
+}
+
 TBackupItem TBackups::MakeBackup()
 {
     const QString folder = Folder();
@@ -603,13 +616,10 @@ TBackupItem TBackups::MakeBackup()
         // A folder the user chose may lie on a disk that is not mounted:
         // made anew under a missing mount point, the backups would fill the
         // local disk unseen. Only its last level is ever made.
-        const QString chosen = QDir::cleanPath(QDir(m_settings.folder).absolutePath());
-        const QString parent = QFileInfo(chosen).absolutePath();
-        if (!QFileInfo(parent).isDir())
-            throw EBackupError(QStringLiteral("Mappen för säkerhetskopior %1 finns inte, och inte heller %2 som den ligger i. "
-                                              "Är disken ansluten? Ingen säkerhetskopia gjordes.")
-                                   .arg(chosen, parent));
-        QDir().mkdir(chosen);
+        const QString missing = MissingFolder();
+        if (!missing.isEmpty())
+            throw EBackupError(missing);
+        QDir().mkdir(QDir::cleanPath(QDir(m_settings.folder).absolutePath()));
         QDir().mkdir(folder);
     }
     if (!QDir().mkpath(folder) || !QFileInfo(folder).isWritable())

@@ -166,6 +166,10 @@ public:
     // Raises EException when the diary cannot be read.
     TDiaryLoss Loss(const TBackupItem &item) const;
 
+    // Why no backup can be made in the folder the user chose, in Swedish:
+    // the folder it lies in is missing (a disk that is not mounted); empty
+    // when it is there or the default folder is used.
+    QString MissingFolder() const;
     // Backs the diary up, checks the backup and rotates. The diary must not
     // be written meanwhile. Raises EBackupError with a Swedish message; a
     // failed backup leaves nothing behind.

@@ -13,6 +13,7 @@
 #include "app/EndSignals.h"
 #include "app/SettingsWindow.h"
 #include "app/Splash.h"
+#include "backup/Backups.h"
 #include "columns/ActivityColumns.h"
 #include "columns/ColumnPresets.h"
 #include "columns/GridActivityColumns.h"
@@ -837,12 +838,18 @@ void TfrmMain::mnuiDbClick()
         m_dbSelect = new TfrmDbSelect(m_app, this);
     if (m_dbSelect->exec() != QDialog::Accepted || !ReleaseDiary())
         return;
-    BackupOnClose();
+    // The closed diary is backed up behind the one chosen, which opens at
+    // once.
+    std::unique_ptr<TBackups> due = DueBackup();
     m_app.CloseDatabase();
+    BackupBehind(std::move(due));
     m_app.SetUserNumber(m_dbSelect->SelectedUser());
     m_app.SetUserName(m_dbSelect->SelectedName());
     setWindowTitle(QStringLiteral("Ternvall"));
     SetStatus(QString());
+    // A diary is read whole by its backup: it opens once that has ended.
+    if (m_backupRun && m_backupRun->Running() && m_backupRun->DiaryPath() == m_app.GetDbPath())
+        WaitForBackup();
     OpenUserDatabase();
     if (m_terminating)
         return;
@@ -1071,6 +1078,10 @@ void TfrmMain::closeEvent(QCloseEvent *event)
             return;
         }
         Guard([this] { FormClose(); });
+        // The windows go before the backup, whose progress window stays
+        // until it has ended; the program ends after it.
+        HideProgramWindows();
+        hide();
         Guard([this] { BackupOnClose(); });
     }
     event->accept();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backup/BackupRun.h"
 #include "foundation/CrsrMgt.h"
 #include "foundation/IntegerList.h"
 #include "ui/EntryController.h"
@@ -26,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class EDbClientError;
 class TBackups;
+class TfrmBackupProgress;
 struct TBackupItem;
 class TComplexGrid;
 class TCorvaleApp;
@@ -231,6 +233,19 @@ private:
     // The automatic backup of the open diary before it closes, when one is
     // due; a failure is told and the closing goes on.
     void BackupOnClose();
+    // The backup of the open diary when a closing is to make one; null when
+    // none is due.
+    std::unique_ptr<TBackups> DueBackup();
+    // Starts the backup (of a diary closed meanwhile) behind the windows,
+    // with its progress window; a failure is told when it has ended.
+    void BackupBehind(std::unique_ptr<TBackups> backups);
+    // Returns once the backup or restore running in the background has
+    // ended, its progress window up meanwhile.
+    void WaitForBackup();
+    // Runs `work` on the diary in a thread of its own after any run before
+    // it, with the progress window showing `text`, and returns once it has
+    // ended: why it failed, empty when it did not.
+    QString RunWithProgress(const QString &diaryPath, const QString &text, TBackupRun::TWork work);
     // A diary file the engine finds damaged: offers the newest verified
     // backup; true when it was restored and the diary is to open again.
     bool OfferRestoreOfDamaged(const EDbClientError &error);
@@ -245,6 +260,11 @@ private:
     void ShowBackupHelp();
     QAction *m_mnuiBackupNow = nullptr;
     QAction *m_mnuiRestoreBackup = nullptr;
+    // The backup or restore running in the background, or the last one.
+    std::unique_ptr<TBackupRun> m_backupRun;
+    TfrmBackupProgress *m_frmBackupProgress = nullptr;
+    // A backup folder on a disk that is not there is told once per run.
+    bool m_missingBackupFolderTold = false;
 
     // Menu actions act only while this window is the active one, so that
     // its shortcuts do nothing while another window has the focus.

@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTimer>
 
 using MainWindow::BusyId;
 
@@ -57,44 +58,125 @@ void TfrmMain::AddBackupMenuItems()
     connect(m_mnuiRestoreBackup, &QAction::triggered, this, [this] { Guard([this] { mnuiRestoreBackupClick(); }); });
 }
 
+QString TfrmMain::RunWithProgress(const QString &diaryPath, const QString &text, TBackupRun::TWork work)
+{
+    WaitForBackup();
+    m_backupRun = std::make_unique<TBackupRun>(diaryPath, std::move(work));
+    if (!m_frmBackupProgress)
+        m_frmBackupProgress = new TfrmBackupProgress(this);
+    m_frmBackupProgress->Follow(*m_backupRun, text);
+    m_backupRun->Wait();
+    return m_backupRun->Failure();
+}
+
+void TfrmMain::WaitForBackup()
+{
+    if (!m_backupRun || !m_backupRun->Running())
+        return;
+    // Its window is shown again: it may have been hidden with the other
+    // windows at the program's end.
+    if (m_frmBackupProgress) {
+        m_frmBackupProgress->show();
+        m_frmBackupProgress->raise();
+    }
+    m_backupRun->Wait();
+}
+
+namespace
+{
+// The backup as it runs in its thread; `made` receives what was made.
+TBackupRun::TWork backupWork(TBackups &backups, TBackupItem &made)
+{
+    return [&backups, &made](const TBackupRun::TProgress &progress) {
+        backups.SetProgress(progress);
+        made = backups.MakeBackup();
+        // Only a file that is there is reported as the backup.
+        if (!QFileInfo(made.path).isFile())
+            throw EBackupError(QStringLiteral("Säkerhetskopian %1 finns inte längre i mappen.").arg(made.path));
+    };
+}
+
+QString backupFailureText(const QString &why)
+{
+    return QStringLiteral("Säkerhetskopieringen misslyckades. Dagboken är oförändrad. ") + why;
+}
+}
+
 bool TfrmMain::RunBackup(TBackups &backups, bool quietSuccess)
 {
     TBusyPeriod busy(m_cursor, BusyId);
     const QString before = StatusText();
     SetStatus(QStringLiteral("Säkerhetskopierar..."));
-    SetProgress(0);
-    try {
-        const TBackupItem item = backups.MakeBackup();
-        SetProgress(0);
-        // Only a file that is there is reported as the backup.
-        if (!QFileInfo(item.path).isFile())
-            throw EBackupError(QStringLiteral("Säkerhetskopian %1 finns inte längre i mappen.").arg(item.path));
-        SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1)").arg(EntriesText(item.entries)));
-        if (!quietSuccess)
-            ShowMessageBox(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1").arg(item.path), TMessageKind::Information,
-                           TMessageButton::OK);
-        return true;
-    } catch (const EException &e) {
-        SetProgress(0);
+    TBackupItem item;
+    const QString failure = RunWithProgress(backups.DiaryPath(), QStringLiteral("Säkerhetskopierar dagboken…"),
+                                            backupWork(backups, item));
+    if (!failure.isEmpty()) {
         SetStatus(before);
-        ShowError(QStringLiteral("Säkerhetskopieringen misslyckades. Dagboken är oförändrad. ") + e.Message());
+        ShowError(backupFailureText(failure));
         return false;
     }
+    SetStatus(QStringLiteral("Säkerhetskopian är gjord och kontrollerad (%1)").arg(EntriesText(item.entries)));
+    if (!quietSuccess)
+        ShowMessageBox(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: %1").arg(item.path), TMessageKind::Information,
+                       TMessageButton::OK);
+    return true;
 }
 
-void TfrmMain::BackupOnClose()
+std::unique_ptr<TBackups> TfrmMain::DueBackup()
 {
     // Only a diary that is open was in use; a diary on a server is the
     // server's to back up.
     if (m_app.State() != TCorvaleApp::TState::Open || TUsers::IsRemote(m_app.GetLocation()))
-        return;
+        return nullptr;
     std::unique_ptr<TBackups> backups = DiaryBackups();
     // What a killed restore left beside the diary is as large as the diary.
     backups->RemoveRestoreLeftover();
     if (!backups->IsDue())
-        return;
+        return nullptr;
+    // A disk that is not there is told at the first closing of the run,
+    // not at every one.
+    const QString missing = backups->MissingFolder();
+    if (!missing.isEmpty()) {
+        if (!m_missingBackupFolderTold)
+            ShowError(backupFailureText(missing));
+        m_missingBackupFolderTold = true;
+        return nullptr;
+    }
+    return backups;
+}
+
+void TfrmMain::BackupOnClose()
+{
+    // Whatever runs behind ends first: never two backups at once.
+    WaitForBackup();
     // A failed backup has said so; the closing goes on in any case.
-    RunBackup(*backups, true);
+    if (std::unique_ptr<TBackups> backups = DueBackup())
+        RunBackup(*backups, true);
+}
+
+void TfrmMain::BackupBehind(std::unique_ptr<TBackups> backups)
+{
+    if (!backups)
+        return;
+    WaitForBackup();
+    // The run owns what it works with: it outlives this call.
+    auto owned = std::shared_ptr<TBackups>(std::move(backups));
+    auto made = std::make_shared<TBackupItem>();
+    TBackupRun::TWork work = [owned, made, inner = backupWork(*owned, *made)](const TBackupRun::TProgress &progress) {
+        inner(progress);
+    };
+    m_backupRun = std::make_unique<TBackupRun>(owned->DiaryPath(), std::move(work));
+    connect(m_backupRun.get(), &TBackupRun::Finished, this, [this, run = m_backupRun.get()] {
+        const QString failure = run->Failure();
+        if (failure.isEmpty())
+            return;
+        // Told once the run's end has been handled: the message's own loop
+        // may start the next run.
+        QTimer::singleShot(0, this, [this, failure] { Guard([this, &failure] { ShowError(backupFailureText(failure)); }); });
+    });
+    if (!m_frmBackupProgress)
+        m_frmBackupProgress = new TfrmBackupProgress(this);
+    m_frmBackupProgress->Follow(*m_backupRun, QStringLiteral("Säkerhetskopierar dagboken…"));
 }
 
 void TfrmMain::mnuiBackupNowClick()
@@ -116,20 +198,23 @@ bool TfrmMain::RestoreDiary(TBackups &backups, const TBackupItem &item)
     TBusyPeriod busy(m_cursor, BusyId);
     SetStatus(QStringLiteral("Återställer dagboken..."));
     SetProgress(0);
-    try {
-        const QString aside = backups.Restore(item);
-        SetProgress(0);
+    QString aside;
+    const QString failure = RunWithProgress(backups.DiaryPath(), QStringLiteral("Återställer dagboken…"),
+                                            [&backups, &item, &aside](const TBackupRun::TProgress &progress) {
+                                                backups.SetProgress(progress);
+                                                aside = backups.Restore(item);
+                                            });
+    SetProgress(0);
+    if (failure.isEmpty()) {
         ShowMessageBox(QStringLiteral("Dagboken är återställd från säkerhetskopian från %1 (%2).%3")
                            .arg(item.DateText())
                            .arg(EntriesText(item.entries))
                            .arg(aside.isEmpty() ? QString() : QStringLiteral(" Den tidigare dagboken finns kvar som %1.").arg(aside)),
                        TMessageKind::Information, TMessageButton::OK);
         return true;
-    } catch (const EException &e) {
-        SetProgress(0);
-        ShowError(QStringLiteral("Återställningen misslyckades. Dagboken är oförändrad. ") + e.Message());
-        return false;
     }
+    ShowError(QStringLiteral("Återställningen misslyckades. Dagboken är oförändrad. ") + failure);
+    return false;
 }
 
 void TfrmMain::mnuiRestoreBackupClick()
@@ -138,6 +223,9 @@ void TfrmMain::mnuiRestoreBackupClick()
         ShowError(QStringLiteral("Dagboken ligger på en databasserver och återställs där."));
         return;
     }
+    // A backup running behind is part of what is listed, and its diary is
+    // never replaced while it is read.
+    WaitForBackup();
     std::unique_ptr<TBackups> backups = DiaryBackups();
     TfrmRestoreBackup dialog(backups->List(), backups->Folder(), [this] { ShowBackupHelp(); }, this);
     if (dialog.exec() != QDialog::Accepted)

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace
 {
@@ -103,6 +106,66 @@ private:
     TModalWatcher m_watcher;
     TCorvaleApp m_app;
     TfrmMain m_window;
+};
+
+// What is on the screen, looked at every 10 ms while the event loop runs:
+// whether the backup's progress window is up, with its text, and the main
+// window's title then.
+class TScreenWatch
+{
+public:
+    explicit TScreenWatch(TMainWindow &w) : m_window(w)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start();
+    }
+
+    struct TSight
+    {
+        bool progress = false;
+        QString progressText;
+        QString title;
+        int messages = 0;
+    };
+    QList<TSight> sights;
+
+    // True when some look found the progress window while the main window
+    // showed `title` and before the `messages`-th message box.
+    bool ProgressSeen(const QString &title = QString(), int messages = 1) const
+    {
+        return std::any_of(sights.cbegin(), sights.cend(), [&](const TSight &s) {
+            return s.progress && (title.isNull() || s.title == title) && s.messages < messages;
+        });
+    }
+    QStringList ProgressTexts() const
+    {
+        QStringList texts;
+        for (const TSight &s : sights) {
+            if (s.progress && !texts.contains(s.progressText))
+                texts.append(s.progressText);
+        }
+        return texts;
+    }
+
+private:
+    void Look()
+    {
+        TSight sight;
+        sight.title = m_window.Window().windowTitle();
+        sight.messages = int(m_window.messages.size());
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("frmBackupProgress") && top->isVisible()) {
+                sight.progress = true;
+                if (auto *label = top->findChild<QLabel *>(QStringLiteral("lblBackupProgress")))
+                    sight.progressText = label->text();
+            }
+        }
+        sights.append(sight);
+    }
+
+    TMainWindow &m_window;
+    QTimer m_timer;
 };
 }
 
@@ -287,6 +350,107 @@ private slots:
         QTRY_VERIFY2(w.Open(), qPrintable(w.messages.join(QStringLiteral("\n"))));
         QCOMPARE(w.App().GetRegisteredCount(), entries);
         QCOMPARE(w.App().DiaryId(), id);
+    }
+
+    // "Säkerhetskopiera nu" runs the backup beside the window: the window's
+    // events go on (a timer fires) and the progress window is up until the
+    // backup, complete and verified, is reported.
+    void backupNowKeepsTheWindowAnswering()
+    {
+        TTestFolders folders;
+        install(folders);
+        TMainWindow w;
+        QVERIFY(w.Open());
+        TScreenWatch watch(w);
+        w.Item("mnuiBackupNow")->trigger();
+        QVERIFY2(watch.ProgressSeen(), qPrintable(QString::number(watch.sights.size())));
+        QCOMPARE(watch.ProgressTexts(), QStringList{QStringLiteral("Säkerhetskopierar dagboken…")});
+        QCOMPARE(w.messages.size(), 1);
+        QVERIFY2(w.messages.first().startsWith(QStringLiteral("Säkerhetskopian är gjord och kontrollerad: ")), qPrintable(w.messages.first()));
+        const QList<TBackupItem> made = TBackups(diaryPath(folders), 1).List();
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made.first().verified && !made.first().damaged);
+        QCOMPARE(made.first().entries, 60);
+        QCOMPARE(BackupEngine::FileHash(made.first().path), made.first().fileHash);
+        // Nothing of the progress stays on the screen.
+        QTRY_VERIFY(!watch.sights.constLast().progress);
+    }
+
+    // "Byt användare" shows the chosen diary while the closed one is backed
+    // up behind it; closing the program then waits for that backup, shows
+    // its progress after the main window has gone, and ends with both
+    // diaries backed up and verified.
+    void changeOfUserBacksUpBehindAndClosingWaits()
+    {
+        TTestFolders folders;
+        install(folders);
+        const QString second = folders.DataFolder() + QStringLiteral("/Corvale2.gdb");
+        QVERIFY(QFile::copy(diaryPath(folders), second));
+        DiaryIdentity::SetFile(second, QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), QStringLiteral("DIARY-2"));
+        {
+            auto machine = SettingsFiles::OpenStore(SettingsFiles::THive::Machine);
+            machine->setValue(QStringLiteral("DbSelectNames/2"), QStringLiteral("Användare 2"));
+        }
+        TMainWindow w;
+        QVERIFY(w.Open());
+        w.other = [](QWidget *window) {
+            if (window->objectName() != QLatin1String("frmDbSelect"))
+                return;
+            window->findChild<QRadioButton *>(QStringLiteral("rgbDb2"))->click();
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        };
+        TScreenWatch watch(w);
+        w.Item("mnuiDb")->trigger();
+        QCOMPARE(w.App().GetUserNumber(), 2);
+        QVERIFY(w.Open());
+        const QString title = w.Window().windowTitle();
+        QCOMPARE(title, QStringLiteral("Ternvall - Användare 2"));
+        QVERIFY(TBackups(diaryPath(folders), 1).List().isEmpty());
+        QVERIFY2(QTest::qWaitFor([&] { return watch.ProgressSeen(title); }, 5000), "no backup behind the new diary");
+        QVERIFY(w.Window().close());
+        QCOMPARE(w.messages, QStringList{QStringLiteral("Avsluta Ternvall?")});
+        QVERIFY(!w.Window().isVisible());
+        for (const int slot : {1, 2}) {
+            const QList<TBackupItem> made = TBackups(slot == 1 ? diaryPath(folders) : second, slot).List();
+            QCOMPARE(made.size(), 1);
+            QVERIFY2(made.first().verified && !made.first().damaged, qPrintable(made.first().path));
+            QCOMPARE(made.first().entries, 60);
+        }
+    }
+
+    // A backup folder on a disk that is not there is told at the first
+    // closing of the run; the changes of user and the end after it make no
+    // backup and say nothing more.
+    void missingBackupDiskToldOnce()
+    {
+        TTestFolders folders;
+        install(folders);
+        QVERIFY(QFile::copy(diaryPath(folders), folders.DataFolder() + QStringLiteral("/Corvale2.gdb")));
+        TBackupSettings settings;
+        settings.folder = folders.Root() + QStringLiteral("/media/usb/Ternvall");
+        settings.Save();
+        TMainWindow w;
+        QVERIFY(w.Open());
+        int choose = 2;
+        w.other = [&choose](QWidget *window) {
+            if (window->objectName() != QLatin1String("frmDbSelect"))
+                return;
+            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(choose))->click();
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        };
+        w.Item("mnuiDb")->trigger();
+        QTRY_COMPARE(w.App().GetUserNumber(), 2);
+        choose = 1;
+        w.Item("mnuiDb")->trigger();
+        QTRY_COMPARE(w.App().GetUserNumber(), 1);
+        QVERIFY(w.Window().close());
+        const QStringList told = w.messages.filter(QStringLiteral("Är disken ansluten?"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().startsWith(QStringLiteral("Säkerhetskopieringen misslyckades. Dagboken är oförändrad. "
+                                                        "Mappen för säkerhetskopior %1/media/usb/Ternvall finns inte")
+                                             .arg(folders.Root())),
+                 qPrintable(told.first()));
+        QVERIFY(!QFileInfo::exists(folders.Root() + QStringLiteral("/media")));
     }
 
     // "Byt användare" lets the closed diary go whole: after each change
