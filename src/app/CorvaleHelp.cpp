@@ -89,6 +89,7 @@ constexpr std::array<const char *, CorvaleHelp::TopicCount> topicPages = {
     "settings.htm#Names",
     "about.htm",
     "watchimport.htm",
+    "textimport.htm",
 };
 }
 

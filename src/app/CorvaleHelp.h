@@ -10,7 +10,7 @@
 // new activity.
 namespace CorvaleHelp
 {
-inline constexpr int TopicCount = 77;
+inline constexpr int TopicCount = 78;
 
 // The topic's page with its anchor, as "activities.htm#Add" or
 // "introduction.htm". A number outside 0..TopicCount - 1 is a programming fault:

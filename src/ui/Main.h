@@ -35,6 +35,7 @@ class TDatePicker;
 class TfrmCalendar;
 class TfrmColumnPresets;
 class TfrmExport;
+class TfrmTextImport;
 class TfrmCourse;
 class TfrmFrequency;
 class TfrmSummary;
@@ -292,6 +293,11 @@ private:
     // The export window over the found activities, made on first use and
     // kept; only while this window is the active one.
     void mnuiExportClick();
+    // The import of a text file: its menu item, the window, and the list
+    // searched again after an import.
+    void AddTextImportItem(QMenu *menu);
+    void mnuiTextImportClick();
+    void TextImportDone(int count);
     void mnuiCopyFromEditClick();
     void mnuiCurrentCourseClick();
 
@@ -382,6 +388,8 @@ private:
     // The export window and its menu item, enabled as tbtnRemove.
     TfrmExport *m_frmExport = nullptr;
     QAction *m_mnuiExport = nullptr;
+    TfrmTextImport *m_frmTextImport = nullptr;
+    QAction *m_mnuiTextImport = nullptr;
     TSubjectObserver *m_observer = nullptr;
 
     // Status bar.
