@@ -345,9 +345,10 @@ bool TEntryController::SaveNewActivity()
         return false;
     }
     m_rows.AppendActivity(key);
-    // The page keeps its values for a further entry; the session just saved
-    // is now the latest on its course.
+    // The page keeps its values for a further entry, with nothing on it
+    // left unsaved; the session just saved is now the latest on its course.
     page.UpdateSinceLast();
+    page.MarkUnchanged();
     return true;
 }
 

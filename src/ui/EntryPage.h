@@ -149,6 +149,9 @@ public:
 
     // "Ändra": whether the user changed anything the page shows of the
     // activity since it was shown or saved; false while none is shown.
+    // "Ny": whether anything was typed or chosen (grids, laps and course
+    // binding included) since the page was cleared, saved or filled; the
+    // choice of an activity alone is no change.
     bool HasChanges() const;
     // What the page shows now counts as unchanged (after showing or saving).
     void MarkUnchanged();
@@ -290,8 +293,15 @@ private:
     // clears the values derived from it and is refused (when saving a new
     // activity, with "Aktiviteten sparades inte: " in front).
     QString RequireTime(TNumericalEdit *field, bool saving);
-    // The minutes.seconds of a duration field; empty while it is refused.
-    static QString TimeOf(const TNumericalEdit *field);
+    // The number typed in a field, in the field's decimals (a duration
+    // field: minutes.seconds); empty while the field is empty or refused.
+    static QString NumberOf(const TNumericalEdit *field);
+    // NumberOf a field about to be saved; a text it refuses (no number, too
+    // many decimals, beyond a limit) is refused with the field's caption and
+    // what it takes, the focus on the field and the text as typed.
+    QString RequireNumber(TNumericalEdit *field);
+    // The caption the page shows for a field, without its mnemonic.
+    QString CaptionOf(const QWidget *field) const;
     void ClearDerivedOf(const TNumericalEdit *field);
     // CheckDate without the question about a far date.
     void RefuseDate();

@@ -84,7 +84,7 @@ void TActivityPage::cmbbxNewActivityChange(bool bySender)
 void TActivityPage::FloatCalcExit()
 {
     const QString time = RequireTime(m_numedtTDTTime, false);
-    const QString distance = m_numedtTDTDist->Value();
+    const QString distance = NumberOf(m_numedtTDTDist);
     m_numedtTDTAvg->SetValue(TimeDate::Speed(time, distance));
     m_numedtTDTKmTime->SetValue(TimeDate::KmTime(time, distance));
     CalculateCalorieHour();
@@ -104,30 +104,30 @@ void TActivityPage::CalculateCalorieHour()
     QString time;
     switch (m_panel) {
     case TEntryPanel::TimeDistance:
-        time = TimeOf(m_numedtTDTTime);
+        time = NumberOf(m_numedtTDTTime);
         break;
     case TEntryPanel::Game:
-        time = TimeOf(m_numedtGameTime);
+        time = NumberOf(m_numedtGameTime);
         break;
     case TEntryPanel::Time:
-        time = TimeOf(m_numedtTTime);
+        time = NumberOf(m_numedtTTime);
         break;
     default:
         m_numedtCalHour->SetValue(QString());
         return;
     }
-    m_numedtCalHour->SetValue(TTimeActivity::CaloriesPerHour(m_numedtCalorie->Value(), time));
+    m_numedtCalHour->SetValue(TTimeActivity::CaloriesPerHour(NumberOf(m_numedtCalorie), time));
 }
 
 void TActivityPage::WaistHipExit()
 {
-    m_numedtWaistHip->SetValue(TCardioMeasure::WaistHipRatio(m_numedtWaist->Value(), m_numedtHip->Value()));
+    m_numedtWaistHip->SetValue(TCardioMeasure::WaistHipRatio(NumberOf(m_numedtWaist), NumberOf(m_numedtHip)));
 }
 
 void TActivityPage::CalculateAllowedStrokes()
 {
-    m_numedtGolfStrokes->SetValue(TGolf::AllowedStrokes(m_numedtGolfCR->Value(), m_numedtGolfSlope->Value(),
-                                                        m_numedtGolfPrevHCP->Value(), m_numedtGolfPar->Value()));
+    m_numedtGolfStrokes->SetValue(TGolf::AllowedStrokes(NumberOf(m_numedtGolfCR), NumberOf(m_numedtGolfSlope),
+                                                        NumberOf(m_numedtGolfPrevHCP), NumberOf(m_numedtGolfPar)));
 }
 
 void TActivityPage::DateExit()
@@ -176,8 +176,8 @@ void TActivityPage::RecalcLaps()
     for (int i = 0; i < count; ++i) {
         // A split time that is no time has been refused when it was left
         // (and is refused again by saving); until then it counts as none.
-        const QString time = TimeOf(LapEdit(i, 1));
-        values[std::size_t(TTimeDistanceActivity::LapDistances + i)] = LapEdit(i, 0)->Value();
+        const QString time = NumberOf(LapEdit(i, 1));
+        values[std::size_t(TTimeDistanceActivity::LapDistances + i)] = NumberOf(LapEdit(i, 0));
         values[std::size_t(TTimeDistanceActivity::LapTimes + i)] = TimeDate::IsValidTime(time) ? time : QString();
     }
     const bool fromStart = m_app.GetSettings().LapCalc == TSettingsValues::TLapCalc::Total;
@@ -222,9 +222,9 @@ void TActivityPage::CalculateScore()
     if (allowed.isEmpty()) {
         // The values are there, but the handicap is beyond the strokes the
         // card is computed for.
-        const QString hcp = m_numedtGolfPrevHCP->Value();
-        const bool complete = !hcp.isEmpty() && !m_numedtGolfCR->Value().isEmpty()
-                              && !m_numedtGolfSlope->Value().isEmpty() && !m_numedtGolfPar->Value().isEmpty();
+        const QString hcp = NumberOf(m_numedtGolfPrevHCP);
+        const bool complete = !hcp.isEmpty() && !NumberOf(m_numedtGolfCR).isEmpty()
+                              && !NumberOf(m_numedtGolfSlope).isEmpty() && !NumberOf(m_numedtGolfPar).isEmpty();
         if (complete && Num::StrToFloat(hcp) > MaxCalculatedHcp)
             Refuse(m_numedtGolfPrevHCP, QStringLiteral("Erhållna slag beräknas bara för HCP upp till 36"));
         Refuse(nullptr, QStringLiteral("CR, Slope, Par och HCP måste ha värden"));
@@ -315,7 +315,7 @@ void TActivityPage::ChooseCourse()
     if (!m_courseDialog || !ShowsTimeDistance())
         return;
     TChosenCourse course;
-    if (!m_courseDialog(ActivityName(), Place(), m_numedtTDTDist->Value(), course) || course.CourseNr.isEmpty())
+    if (!m_courseDialog(ActivityName(), Place(), NumberOf(m_numedtTDTDist), course) || course.CourseNr.isEmpty())
         return;
     BindCourse(course);
 }
@@ -338,10 +338,10 @@ void TActivityPage::BindCourse(const TChosenCourse &course)
         m_courseDistance = course.Distance;
     }
     // The speed follows the course's distance.
-    const QString time = TimeOf(m_numedtTDTTime);
+    const QString time = NumberOf(m_numedtTDTTime);
     if (TimeDate::IsValidTime(time)) {
-        m_numedtTDTAvg->SetValue(TimeDate::Speed(time, m_numedtTDTDist->Value()));
-        m_numedtTDTKmTime->SetValue(TimeDate::KmTime(time, m_numedtTDTDist->Value()));
+        m_numedtTDTAvg->SetValue(TimeDate::Speed(time, NumberOf(m_numedtTDTDist)));
+        m_numedtTDTKmTime->SetValue(TimeDate::KmTime(time, NumberOf(m_numedtTDTDist)));
     }
     UpdateSinceLast();
     emit CourseContextChanged();

@@ -434,9 +434,45 @@ void TActivityPage::FocusBack(QWidget *field)
         edit->selectAll();
 }
 
-QString TActivityPage::TimeOf(const TNumericalEdit *field)
+QString TActivityPage::NumberOf(const TNumericalEdit *field)
 {
-    return field->Refusal().isEmpty() ? field->TypedNumber() : QString();
+    if (!field->Refusal().isEmpty())
+        return QString();
+    const QString typed = field->TypedNumber();
+    if (typed.isEmpty() || field->Duration() || TPGCustomEdit::HasSearchKey(typed))
+        return typed;
+    // What the diary and the list show: 72 kg is 72.0.
+    return TTulloUtilString::FormatFixed(field->NumDecimals(), TTulloUtilNumeric::StrToFloat(typed));
+}
+
+QString TActivityPage::RequireNumber(TNumericalEdit *field)
+{
+    const QString refusal = field->Refusal();
+    if (refusal.isEmpty())
+        return NumberOf(field);
+    const QString message = CaptionOf(field) + QStringLiteral(": ") + refusal;
+    Refuse(field, m_kind == TEntryPageKind::New ? QStringLiteral("Aktiviteten sparades inte: ") + message : message);
+    return QString();
+}
+
+QString TActivityPage::CaptionOf(const QWidget *field) const
+{
+    for (int i = 0; i < TCorvaleCommon::LapCount; ++i) {
+        if (field == LapEdit(i, 0))
+            return QStringLiteral("Distans (km) för mellantid %1").arg(i + 1);
+    }
+    for (std::size_t k = 0; k < m_workFree.size(); ++k) {
+        if (field == m_workFree[k].weight)
+            return QStringLiteral("Vikt (kg) för fri övning %1").arg(k + 1);
+    }
+    const QList<QLabel *> labels = findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() == field) {
+            // No caption of the page holds an ampersand of its own.
+            return label->text().remove(QLatin1Char('&'));
+        }
+    }
+    return field->objectName();
 }
 
 QString TActivityPage::RequireTime(TNumericalEdit *field, bool saving)
@@ -525,13 +561,22 @@ QString TActivityPage::CommentOf(QPlainTextEdit *memo)
 
 void TActivityPage::ReadCommon(TActivity &activity)
 {
-    activity.SetSessionData(Date(), Place(), m_moComment->toPlainText(), m_numedtWeight->Value());
-    activity.SetPulse(m_numedtRestPulse->Value(), m_numedtAvgPulse->Value(), m_numedtMaxPulse->Value());
-    activity.SetCalorie(m_numedtCalorie->Value());
-    activity.SetWeather(QString::number(m_trbrWeather->value() - 1), QString::number(m_trbrWindDir->value() - 1),
-                        m_numedtWind->Value());
-    activity.SetTemperature(m_numedtTemp->Value());
-    activity.SetSleep(QString::number(m_trbrSleep->value() - 1), m_numedtSleepTime->Value());
+    // In the order of the page, so that the first field refused is the
+    // one the user meets first.
+    const QString weight = RequireNumber(m_numedtWeight);
+    const QString restPulse = RequireNumber(m_numedtRestPulse);
+    const QString avgPulse = RequireNumber(m_numedtAvgPulse);
+    const QString calorie = RequireNumber(m_numedtCalorie);
+    const QString maxPulse = RequireNumber(m_numedtMaxPulse);
+    const QString wind = RequireNumber(m_numedtWind);
+    const QString temperature = RequireNumber(m_numedtTemp);
+    const QString sleepTime = RequireNumber(m_numedtSleepTime);
+    activity.SetSessionData(Date(), Place(), m_moComment->toPlainText(), weight);
+    activity.SetPulse(restPulse, avgPulse, maxPulse);
+    activity.SetCalorie(calorie);
+    activity.SetWeather(QString::number(m_trbrWeather->value() - 1), QString::number(m_trbrWindDir->value() - 1), wind);
+    activity.SetTemperature(temperature);
+    activity.SetSleep(QString::number(m_trbrSleep->value() - 1), sleepTime);
 }
 
 void TActivityPage::ReadClass(TActivity &activity)
@@ -566,8 +611,9 @@ void TActivityPage::ReadClass(TActivity &activity)
         break;
     case TEntryPanel::Distance: {
         auto &distance = static_cast<TDistanceActivity &>(activity);
+        const QString value = RequireNumber(m_numedtDistDist);
         distance.SetComment(CommentOf(m_moDistComment));
-        distance.SetDistance(m_numedtDistDist->Value());
+        distance.SetDistance(value);
         break;
     }
     case TEntryPanel::Other: {
@@ -578,11 +624,15 @@ void TActivityPage::ReadClass(TActivity &activity)
     }
     case TEntryPanel::Measure: {
         auto &measure = static_cast<TCardioMeasure &>(activity);
+        const QString value = RequireNumber(m_numedtMeasure);
+        QStringList girths;
+        for (TNumericalEdit *girth : {m_numedtNeck, m_numedtShoulder, m_numedtChest, m_numedtBiceps, m_numedtArm,
+                                      m_numedtWaist, m_numedtHip, m_numedtThigh, m_numedtCalf})
+            girths.append(RequireNumber(girth));
         measure.SetComment(CommentOf(m_moMeasureComment));
-        measure.SetMeasure(m_numedtMeasure->Value());
-        measure.SetBodyMeasures(m_numedtNeck->Value(), m_numedtShoulder->Value(), m_numedtCalf->Value(),
-                                m_numedtThigh->Value(), m_numedtHip->Value(), m_numedtWaist->Value(), m_numedtArm->Value(),
-                                m_numedtBiceps->Value(), m_numedtChest->Value());
+        measure.SetMeasure(value);
+        measure.SetBodyMeasures(girths[0], girths[1], girths[8], girths[7], girths[6], girths[5], girths[4], girths[3],
+                                girths[2]);
         break;
     }
     case TEntryPanel::None:
@@ -611,7 +661,7 @@ void TActivityPage::ReadWorkout(TActivity &activity)
                 throw EControlError(QStringLiteral("Tag %1 fanns ej").arg(3 * k + 1));
             slot.Name = name->text();
             slot.Reps = reps->Value();
-            slot.Load = weight->Value();
+            slot.Load = RequireNumber(weight);
         } catch (const EControlError &error) {
             Refuse(nullptr, error.Message());
         }
@@ -631,16 +681,16 @@ void TActivityPage::ReadTimeDistance(TActivity &activity)
 {
     auto &session = static_cast<TTimeDistanceActivity &>(activity);
     const QString duration = RequireTime(m_numedtTDTTime, true);
-    const int count = qBound(0, m_numedtLaps->IntValue(), int(TCorvaleCommon::LapCount));
+    const QString sessionDistance = RequireNumber(m_numedtTDTDist);
+    const int count = RequireNumber(m_numedtLaps).toInt();
     QStringList times, distances;
     for (int i = 0; i < count; ++i) {
-        const QString split = RequireTime(LapEdit(i, 1), true);
-        distances.append(LapEdit(i, 0)->Value());
-        times.append(split);
+        distances.append(RequireNumber(LapEdit(i, 0)));
+        times.append(RequireTime(LapEdit(i, 1), true));
     }
     session.SetComment(CommentOf(m_moTDTComment));
     session.SetDuration(duration);
-    session.SetDistance(m_numedtTDTDist->Value());
+    session.SetDistance(sessionDistance);
     session.SetCourseNr(m_courseNr);
     session.SetBoundCourse(m_coursePlace, m_courseDistance);
     if (session.GetPulseList())
@@ -661,12 +711,16 @@ void TActivityPage::ReadTimeDistance(TActivity &activity)
 void TActivityPage::ReadGolf(TActivity &activity)
 {
     auto &golf = static_cast<TGolf &>(activity);
-    if (!m_numedtGolfScore->Value().isEmpty())
+    for (TNumericalEdit *field : {m_numedtGolfPar, m_numedtGolfStroke, m_numedtGolfPrevHCP, m_numedtGolfHcp, m_numedtGolfCR,
+                                  m_numedtGolfSlope, m_numedtGolfPutt, m_numedtGolfBunker, m_numedtGolfScore})
+        RequireNumber(field);
+    if (!NumberOf(m_numedtGolfScore).isEmpty())
         CalculateScore();
     // The fields take plus handicaps, which the strokes are computed for,
     // but a round stores handicaps from 0 to 54 only.
     for (TNumericalEdit *hcp : {m_numedtGolfPrevHCP, m_numedtGolfHcp}) {
-        if (!hcp->Value().isEmpty() && hcp->FloatValue() < 0)
+        const QString value = NumberOf(hcp);
+        if (!value.isEmpty() && TTulloUtilNumeric::StrToFloat(value) < 0)
             Refuse(hcp, QStringLiteral("Aktiviteten sparades inte: HCP sparas bara mellan 0 och 54"));
     }
     golf.SetComment(CommentOf(m_moGolfComment));
@@ -676,10 +730,10 @@ void TActivityPage::ReadGolf(TActivity &activity)
             holes[std::size_t(hole - 1)].*golfRows[row - 1] = m_strgrdGolf->Cells(hole, row).trimmed();
     }
     try {
-        golf.SetRound(m_numedtGolfPar->Value(), m_numedtGolfStroke->Value(), m_chkbxGolfUseGrid->isChecked(), holes,
-                      m_numedtGolfScore->Value(), m_numedtGolfBunker->Value(), m_numedtGolfPutt->Value(),
-                      m_numedtGolfSlope->Value(), m_numedtGolfCR->Value(), m_numedtGolfHcp->Value(),
-                      m_numedtGolfPrevHCP->Value());
+        golf.SetRound(NumberOf(m_numedtGolfPar), NumberOf(m_numedtGolfStroke), m_chkbxGolfUseGrid->isChecked(), holes,
+                      NumberOf(m_numedtGolfScore), NumberOf(m_numedtGolfBunker), NumberOf(m_numedtGolfPutt),
+                      NumberOf(m_numedtGolfSlope), NumberOf(m_numedtGolfCR), NumberOf(m_numedtGolfHcp),
+                      NumberOf(m_numedtGolfPrevHCP));
     } catch (const EGolfError &error) {
         // The one check of the round beyond the fields' own: the slope.
         Refuse(m_numedtGolfSlope, QStringLiteral("Aktiviteten sparades inte: ") + error.Message());
@@ -770,6 +824,10 @@ void TActivityPage::Clear()
         ClearClassPanels();
     }
     DateExit();
+    // "Ny" holds nothing typed once it is cleared; "Ändra" cleared still
+    // differs from the activity it shows.
+    if (m_kind == TEntryPageKind::New)
+        MarkUnchanged();
     UpdateControls();
     emit ControlsChanged();
 }
@@ -821,6 +879,9 @@ QStringList TActivityPage::EditableValues() const
     for (const QWidget *widget : widgets) {
         if (widget->objectName().isEmpty() || widget->window() != window())
             continue;
+        // The choice of an activity alone is nothing to be saved.
+        if (widget == m_cmbbxNewActivity)
+            continue;
         QString value;
         if (const auto *line = qobject_cast<const QLineEdit *>(widget)) {
             if (line->isReadOnly())
@@ -831,7 +892,10 @@ QStringList TActivityPage::EditableValues() const
                 continue;
             value = memo->toPlainText();
         } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
-            value = QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
+            // The lists of "Ny" are refilled when the diary's registers
+            // change; only the text chosen or typed is the user's.
+            value = m_kind == TEntryPageKind::New ? combo->currentText()
+                                                  : QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
         } else if (const auto *slider = qobject_cast<const QSlider *>(widget)) {
             value = QString::number(slider->value());
         } else if (const auto *check = qobject_cast<const QCheckBox *>(widget)) {
@@ -853,7 +917,9 @@ QStringList TActivityPage::EditableValues() const
 
 bool TActivityPage::HasChanges() const
 {
-    return m_kind == TEntryPageKind::Edit && m_shownKey >= 0 && EditableValues() != m_unchanged;
+    if (m_kind == TEntryPageKind::Edit && m_shownKey < 0)
+        return false;
+    return EditableValues() != m_unchanged;
 }
 
 void TActivityPage::MarkUnchanged()

@@ -1108,21 +1108,25 @@ bool TfrmMain::ReleaseEntryPages()
 {
     if (!m_entry || m_app.State() != TCorvaleApp::TState::Open)
         return true;
-    // A field or cell still being typed in counts as changed.
-    if (m_pgEdit->ShownKey() >= 0)
-        TTulloUtilMisc::CommitEdits(m_pgEdit);
-    if (!m_pgEdit->HasChanges())
-        return true;
-    // The page is in front while it is asked about.
-    ShowEntryPage(TEntryPageKind::Edit);
-    UpdateControls();
-    const quint16 answer = ShowMessageBox(QStringLiteral("Aktiviteten på sidan Ändra har ändringar som inte är sparade. "
-                                                         "Vill du spara dem?"),
-                                          TMessageKind::Question,
-                                          TMessageButtons(TMessageButton::Yes) | TMessageButton::No | TMessageButton::Cancel);
-    if (answer == TMessageResult::Yes)
-        return m_entry->SaveEditedActivity();
-    return answer == TMessageResult::No;
+    const auto release = [this](TActivityPage *page, const QString &question) {
+        // A field or cell still being typed in counts as changed.
+        if (page->Kind() == TEntryPageKind::New || page->ShownKey() >= 0)
+            TTulloUtilMisc::CommitEdits(page);
+        if (!page->HasChanges())
+            return true;
+        // The page is in front while it is asked about, and a refused save
+        // leaves the focus on its field there.
+        ShowEntryPage(page->Kind());
+        UpdateControls();
+        const quint16 answer = ShowMessageBox(question, TMessageKind::Question,
+                                              TMessageButtons(TMessageButton::Yes) | TMessageButton::No | TMessageButton::Cancel);
+        if (answer == TMessageResult::Yes)
+            return page->Kind() == TEntryPageKind::New ? m_entry->SaveNewActivity() : m_entry->SaveEditedActivity();
+        return answer == TMessageResult::No;
+    };
+    return release(m_pgNew, QStringLiteral("Aktiviteten på sidan Ny är inte sparad. Vill du spara den?"))
+           && release(m_pgEdit, QStringLiteral("Aktiviteten på sidan Ändra har ändringar som inte är sparade. "
+                                               "Vill du spara dem?"));
 }
 
 void TfrmMain::FormClose()

@@ -164,8 +164,9 @@ private:
     // to save it; false when the user cancelled or a save failed, and the
     // diary is to stay open.
     bool ReleaseDiary();
-    // "Ändra" with changes not saved asks "Vill du spara dem?" (Ja, Nej,
-    // Avbryt): Ja saves them, Nej lets them go.
+    // "Ny" with anything typed and not saved, then "Ändra" with changes not
+    // saved, each asks whether to save (Ja, Nej, Avbryt): Ja saves the page,
+    // Nej lets it go; Avbryt or a refused save keeps the diary open.
     bool ReleaseEntryPages();
     void FormDestroy();
     // Ends every connection and event filter by which the window's own

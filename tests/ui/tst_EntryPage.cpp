@@ -83,10 +83,12 @@ QMap<QString, QString> pageValues(TActivityPage &page)
             continue;
         name.replace(name.indexOf(prefix), prefix.size(), QStringLiteral("*"));
         QString value;
-        // A time field keeps the text as typed; what it holds is the time
-        // as read.
-        if (auto *time = qobject_cast<TNumericalEdit *>(widget); time && time->Duration())
-            value = time->TypedNumber();
+        // A number field keeps the text as typed ("10", "10,0"); what it
+        // holds is the number as read, in its decimals (a time: minutes.seconds).
+        if (auto *number = qobject_cast<TNumericalEdit *>(widget); number && number->Duration())
+            value = number->TypedNumber();
+        else if (number && number->KeepsTyped() && !number->TypedNumber().isEmpty())
+            value = TTulloUtilString::StrToStrDec(number->TypedNumber(), number->NumDecimals());
         else if (auto *edit = qobject_cast<TPGCustomEdit *>(widget))
             value = edit->Value();
         else if (auto *line = qobject_cast<QLineEdit *>(widget))
@@ -648,8 +650,8 @@ private slots:
         f.Type(f.NewPage().LapEdit(1, 0), QStringLiteral("0.8"));
         f.Type(f.NewPage().LapEdit(1, 1), QStringLiteral("3.05"));
         f.Leave();
-        QCOMPARE(f.NewPage().LapEdit(0, 0)->Value(), QStringLiteral("0.40"));
-        QCOMPARE(f.NewPage().LapEdit(1, 0)->Value(), QStringLiteral("0.80"));
+        QCOMPARE(f.NewPage().LapEdit(0, 0)->text(), QStringLiteral("0.4"));
+        QCOMPARE(f.NewPage().LapEdit(1, 0)->text(), QStringLiteral("0.8"));
         QCOMPARE(f.NewPage().LapEdit(1, 2)->Value(), QStringLiteral("1.35"));
         QCOMPARE(f.NewPage().LapEdit(1, 4)->Value(), QStringLiteral("3.58"));
     }
@@ -710,7 +712,7 @@ private slots:
         f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
         f.Laps(distances, times);
         // Leaving the fields recomputes the table without losing anything.
-        QCOMPARE(f.NewPage().LapEdit(1, 0)->Value(), TTulloUtilString::StrToStrDec(distances.at(1), 2));
+        QCOMPARE(f.NewPage().LapEdit(1, 0)->text(), distances.at(1));
         QCOMPARE(f.NewPage().LapEdit(1, 1)->Value(), times.at(1));
 
         f.Controller().Save();
@@ -1013,6 +1015,77 @@ private slots:
         QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: ") + message});
         QCOMPARE(f.FocusName(), field);
         QCOMPARE(time->text(), typed);
+        QCOMPARE(f.Sessions(), 0);
+    }
+
+    // A number typed into any number field of the page stays as typed while
+    // it is typed and left - never replaced by a limit, never cut - and the
+    // save is refused with the field's caption and what it takes, the focus
+    // on the field and nothing stored.
+    void numbersAreKeptAndRefusedAtSave_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const auto above = [](const char *caption, const char *typed, const char *limit) {
+            return QStringLiteral("%1: Värdet %2 är för stort. Det högsta tillåtna är %3.")
+                .arg(QString::fromUtf8(caption), QLatin1String(typed), QLatin1String(limit));
+        };
+        QTest::newRow("weight") << "Löpning" << "numedtNewWeight" << "1000" << above("Vikt (kg)", "1000", "999");
+        QTest::newRow("weight, two decimals")
+            << "Löpning" << "numedtNewWeight" << "72,55"
+            << "Vikt (kg): Värdet 72,55 har för många decimaler. Skriv ett tal från 0 till 999 med högst 1 decimal.";
+        QTest::newRow("rest pulse") << "Löpning" << "numedtNewRestPulse" << "1200" << above("Vilopuls (puls)", "1200", "999");
+        QTest::newRow("average pulse, a letter") << "Löpning" << "numedtNewAvgPulse" << "15a"
+                                                 << "Medelpuls (puls): Värdet 15a är inget tal. Skriv ett heltal från 0 till 999.";
+        QTest::newRow("max pulse, decimals") << "Löpning" << "numedtNewMaxPulse" << "185.5"
+                                             << "Maxpuls (puls): Värdet 185.5 är inget heltal. Skriv ett heltal från 0 till 999.";
+        QTest::newRow("calories") << "Löpning" << "numedtNewCalorie" << "100000" << above("Förbränning (kcal)", "100000", "99999");
+        QTest::newRow("wind") << "Löpning" << "numedtNewWind" << "120" << above("Vindhastighet (m/s)", "120", "99");
+        QTest::newRow("temperature") << "Löpning" << "numedtNewTemp" << "-200"
+                                     << "Temperatur (º): Värdet -200 är för litet. Det minsta tillåtna är -150.";
+        QTest::newRow("rest time") << "Löpning" << "numedtNewSleepTime" << "100" << above("Vilotid (tim)", "100", "99");
+        QTest::newRow("distance") << "Löpning" << "numedtNewTDTDist" << "1000" << above("Distans (km)", "1000", "999");
+        QTest::newRow("lap count") << "Löpning" << "numedtNewLaps" << "25" << above("Antal", "25", "20");
+        QTest::newRow("lap distance") << "Löpning" << "numedtNewLaps0_0" << "1000"
+                                      << above("Distans (km) för mellantid 1", "1000", "999");
+        QTest::newRow("free exercise weight") << "Styrketräning" << "numedtNewWorkFree1" << "1000"
+                                              << above("Vikt (kg) för fri övning 1", "1000", "999");
+        QTest::newRow("distance activity") << "Vandring" << "numedtNewDistDist" << "1000" << above("Distans (km)", "1000", "999");
+        QTest::newRow("golf slope") << "Golf" << "numedtNewGolfSlope" << "200" << above("Slope", "200", "155");
+        QTest::newRow("golf handicap") << "Golf" << "numedtNewGolfPrevHCP" << "60" << above("HCP", "60", "54");
+        QTest::newRow("golf bunker") << "Golf" << "numedtNewGolfBunker" << "1000" << above("Bunker", "1000", "999");
+        QTest::newRow("waist") << "Konditionsmätning" << "numedtNewWaist" << "400" << above("Midja (cm)", "400", "300");
+        QTest::newRow("fitness value") << "Konditionsmätning" << "numedtNewMeasure" << "10000"
+                                       << above("Konditionsvärde", "10000", "9999");
+    }
+
+    void numbersAreKeptAndRefusedAtSave()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        TEntryFixture f;
+        QVERIFY(f.Ready());
+        f.Common(name);
+        if (f.NewPage().CurrentPanel() == TEntryPanel::TimeDistance) {
+            f.Num(QStringLiteral("numedtNewTDTTime"))->SetValue(QStringLiteral("45.30"));
+            f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+            f.Laps({QStringLiteral("3")}, {QStringLiteral("13.00")});
+        }
+        auto *edit = f.Num(field);
+        QVERIFY(edit->isVisible());
+        f.Type(edit, typed);
+        f.Leave();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(edit->text(), typed);
+
+        f.Controller().Save();
+        QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: ") + message});
+        QCOMPARE(f.FocusName(), field);
+        QCOMPARE(edit->text(), typed);
         QCOMPARE(f.Sessions(), 0);
     }
 

@@ -14,6 +14,7 @@
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
 #include "foundation/PGEdit.h"
+#include "ui/EntryGrid.h"
 #include "ui/EntryPage.h"
 #include "ui/Main.h"
 
@@ -119,6 +120,47 @@ QStringList storedPlaces(const QString &path)
     db.commit();
     return places;
 }
+
+const QString newQuestion = QStringLiteral("Aktiviteten på sidan Ny är inte sparad. Vill du spara den?");
+
+// What is typed on "Ny" before the diary closes.
+enum class TNewTyping { Nothing, SavedOnly, Place, WeightAfterSave, StrengthCell, GolfCell, LapDistance, Course };
+
+// The main window on the diary of user 1, with a second diary for user 2
+// to change to; every box is recorded and answered by `answers`.
+struct TTwoDiaries
+{
+    TTestFolders folders;
+    // The application reads the installation when it is made.
+    const bool installed = [this] {
+        install(folders);
+        DiaryDatabase::Create(folders.DataFolder() + QStringLiteral("/Corvale2.gdb"), QStringLiteral(TERNVALL_SCHEMA_FILE));
+        return true;
+    }();
+    const QString first = folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
+    TAnswers answers;
+    TModalWatcher watcher{[this](QWidget *window) { answers(window); }};
+    TCorvaleApp app{options()};
+    std::unique_ptr<TfrmMain> main;
+
+    bool Open()
+    {
+        main = std::make_unique<TfrmMain>(app);
+        main->show();
+        if (!QTest::qWaitFor([&] { return app.State() == TCorvaleApp::TState::Open; }, 10000))
+            return false;
+        main->activateWindow();
+        return QTest::qWaitForWindowActive(main.get());
+    }
+
+    // A run on "Ny": its place, time and 10 km.
+    void TypeRun(const QString &place, const QString &time)
+    {
+        main->findChild<QComboBox *>(QStringLiteral("cmbbxNewLocation"))->setEditText(place);
+        main->findChild<TNumericalEdit *>(QStringLiteral("numedtNewTDTTime"))->SetValue(time);
+        main->findChild<TNumericalEdit *>(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+    }
+};
 
 // Whether the diary can be opened by this process, as by the next start.
 bool diaryOpens(const QString &path, QString &why)
@@ -238,6 +280,139 @@ private slots:
             QCOMPARE(place->text(), QStringLiteral("Stan"));
         }
         QCOMPARE(storedPlaces(first), QStringList{stored});
+    }
+
+    // What may be typed on "Ny" before "&Byt användare...": anything typed
+    // or chosen - a field, a strength or golf card cell, a lap, a course
+    // binding - is asked about before the diary closes (answered Avbryt here:
+    // the diary stays open with the page as typed); the choice of an
+    // activity alone, or a page saved and left as it was, is not.
+    void changeOfUserAsksAboutTypingOnNew_data()
+    {
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<int>("typing");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("an activity chosen, nothing typed") << "Löpning" << int(TNewTyping::Nothing) << false;
+        QTest::newRow("saved, then left as it was") << "Löpning" << int(TNewTyping::SavedOnly) << false;
+        QTest::newRow("a place") << "Löpning" << int(TNewTyping::Place) << true;
+        QTest::newRow("a weight after a save") << "Löpning" << int(TNewTyping::WeightAfterSave) << true;
+        QTest::newRow("a strength cell") << "Styrketräning" << int(TNewTyping::StrengthCell) << true;
+        QTest::newRow("a golf card cell") << "Golf" << int(TNewTyping::GolfCell) << true;
+        QTest::newRow("a lap distance") << "Löpning" << int(TNewTyping::LapDistance) << true;
+        QTest::newRow("a course bound") << "Löpning" << int(TNewTyping::Course) << true;
+    }
+    void changeOfUserAsksAboutTypingOnNew()
+    {
+        QFETCH(QString, activity);
+        QFETCH(int, typing);
+        QFETCH(bool, asked);
+        TTwoDiaries diaries;
+        QVERIFY(diaries.Open());
+        TfrmMain &frmMain = *diaries.main;
+        TActivityPage *page = frmMain.NewPage();
+        auto *pages = frmMain.findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+        page->SelectActivity(activity);
+        switch (TNewTyping(typing)) {
+        case TNewTyping::Nothing:
+            break;
+        case TNewTyping::SavedOnly:
+        case TNewTyping::WeightAfterSave:
+            diaries.TypeRun(QStringLiteral("Skogen"), QStringLiteral("45.30"));
+            frmMain.findChild<QAction *>(QStringLiteral("mnuiSave"))->trigger();
+            QCOMPARE(storedPlaces(diaries.first), QStringList{QStringLiteral("Skogen")});
+            if (TNewTyping(typing) == TNewTyping::WeightAfterSave)
+                frmMain.findChild<TNumericalEdit *>(QStringLiteral("numedtNewWeight"))->SetValue(QStringLiteral("72.5"));
+            break;
+        case TNewTyping::Place:
+            frmMain.findChild<QComboBox *>(QStringLiteral("cmbbxNewLocation"))->setEditText(QStringLiteral("Hamnen"));
+            break;
+        case TNewTyping::StrengthCell:
+            frmMain.findChild<TEntryGrid *>(QStringLiteral("cplxgrdNewWork"))->SetCells(1, 1, QStringLiteral("3x10"));
+            break;
+        case TNewTyping::GolfCell:
+            frmMain.findChild<TEntryGrid *>(QStringLiteral("strgrdNewGolf"))->SetCells(1, 4, QStringLiteral("5"));
+            break;
+        case TNewTyping::LapDistance:
+            page->LapEdit(0, 0)->SetValue(QStringLiteral("3"));
+            break;
+        case TNewTyping::Course:
+            page->BindCourse({QStringLiteral("1"), QString(), QString(), {}});
+            break;
+        }
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshSearch")));
+        QCOMPARE(diaries.answers.messages, QStringList());
+
+        diaries.answers.buttons = {QStringLiteral("btnCancel")};
+        frmMain.findChild<QAction *>(QStringLiteral("mnuiDb"))->trigger();
+        QCOMPARE(diaries.app.State(), TCorvaleApp::TState::Open);
+        if (!asked) {
+            QCOMPARE(diaries.answers.messages, QStringList());
+            QCOMPARE(diaries.app.GetUserNumber(), 2);
+            return;
+        }
+        QCOMPARE(diaries.answers.messages, QStringList{newQuestion});
+        QCOMPARE(diaries.app.GetUserNumber(), 1);
+        QCOMPARE(pages->currentWidget(), frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+        QCOMPARE(page->ActivityName(), activity);
+        QVERIFY(page->HasChanges());
+    }
+
+    // The answers to the question about "Ny": Ja saves the session into the
+    // closing diary, Nej lets it go with the page emptied, Avbryt keeps the
+    // diary open with the page as typed, and a save that is refused keeps
+    // the diary open with the refusal said and the focus on its field.
+    void answersAboutNewBeforeTheDiaryCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<int>("user");
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("Ja") << "btnYes" << "45.30" << 2 << QStringList{"Hamnen"} << "";
+        QTest::newRow("Nej") << "btnNo" << "45.30" << 2 << QStringList() << "";
+        QTest::newRow("Avbryt") << "btnCancel" << "45.30" << 1 << QStringList() << "";
+        QTest::newRow("Ja, a time that cannot be taken")
+            << "btnYes" << "4130" << 1 << QStringList()
+            << "Aktiviteten sparades inte: Tiden 4130 är för lång. Den längsta tillåtna är 999 minuter.";
+    }
+    void answersAboutNewBeforeTheDiaryCloses()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, time);
+        QFETCH(int, user);
+        QFETCH(QStringList, stored);
+        QFETCH(QString, refusal);
+        TTwoDiaries diaries;
+        QVERIFY(diaries.Open());
+        TfrmMain &frmMain = *diaries.main;
+        auto *pages = frmMain.findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+        frmMain.NewPage()->SelectActivity(QStringLiteral("Löpning"));
+        diaries.TypeRun(QStringLiteral("Hamnen"), time);
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshSearch")));
+
+        diaries.answers.buttons = {button, QStringLiteral("btnOK")};
+        frmMain.findChild<QAction *>(QStringLiteral("mnuiDb"))->trigger();
+        QStringList messages{newQuestion};
+        if (!refusal.isEmpty())
+            messages.append(refusal);
+        QCOMPARE(diaries.answers.messages, messages);
+        QCOMPARE(diaries.app.GetUserNumber(), user);
+        QCOMPARE(diaries.app.State(), TCorvaleApp::TState::Open);
+        QCOMPARE(storedPlaces(diaries.first), stored);
+        auto *place = frmMain.findChild<QComboBox *>(QStringLiteral("cmbbxNewLocation"));
+        auto *timeField = frmMain.findChild<TNumericalEdit *>(QStringLiteral("numedtNewTDTTime"));
+        if (user == 2) {
+            QCOMPARE(place->currentText(), QString());
+            QVERIFY(!frmMain.NewPage()->HasChanges());
+            return;
+        }
+        QCOMPARE(pages->currentWidget(), frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+        QCOMPARE(place->currentText(), QStringLiteral("Hamnen"));
+        QCOMPARE(timeField->text(), time);
+        if (!refusal.isEmpty())
+            QCOMPARE(frmMain.focusWidget(), timeField);
     }
 
     // A signal that asks the program to end reaches the real program with

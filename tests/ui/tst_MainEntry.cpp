@@ -355,9 +355,12 @@ private slots:
         w.Child<TNumericalEdit>("numedtNewWeight")->SetValue(QStringLiteral("72.5"));
         QVERIFY(page->HasCourse());
 
+        // What is typed is let go when the user says so.
+        w.answers = {QStringLiteral("btnNo")};
         QVERIFY(w.ChangeUser(2));
         QCOMPARE(w.Window().windowTitle(), QStringLiteral("Ternvall - Användare 2"));
-        QCOMPARE(w.messages, QStringList());
+        QCOMPARE(w.messages, QStringList{QStringLiteral("Aktiviteten på sidan Ny är inte sparad. Vill du spara den?")});
+        w.messages.clear();
         QCOMPARE(page->PulseIds(), QList<qint32>());
         QCOMPARE(page->PulsePercentages(), QList<qint32>());
         QCOMPARE(w.Child<TComplexGrid>("cplxgrdNewTDTPulse")->RowCount(), 0);
@@ -510,11 +513,11 @@ private slots:
         w.ShowPage("tshResult");
         w.ShowPage("tshEdit");
         QCOMPARE(place->text(), QStringLiteral("Berget"));
-        QCOMPARE(weight->Value(), QStringLiteral("71.0"));
+        QCOMPARE(weight->text(), QStringLiteral("71"));
         QTest::keyClick(&w.Window(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(w.Window().ShownActivity(), 2);
         QCOMPARE(place->text(), QStringLiteral("Berget"));
-        QCOMPARE(weight->Value(), QStringLiteral("71.0"));
+        QCOMPARE(weight->text(), QStringLiteral("71"));
         QCOMPARE(w.messages, QStringList());
         // Saved, the changes are the activity's and nothing is asked.
         QTest::keyClick(&w.Window(), Qt::Key_S, Qt::ControlModifier);
