@@ -28,6 +28,7 @@
 #include "foundation/PGUtils.h"
 #include "foundation/PGUtilsWidgets.h"
 #include "reference/Course.h"
+#include "import/WatchImport.h"
 #include "reference/CurrentCourse.h"
 #include "reference/Exercise.h"
 #include "ui/Calendar.h"
@@ -319,6 +320,7 @@ void TfrmMain::BuildMenus()
     m_mnuiExport = AddMenuItem(m_mnuArchive, "mnuiExport", QStringLiteral("&Exportera aktiviteter..."), QKeySequence());
     connect(m_mnuiExport, &QAction::triggered, this, [this] { Guard([this] { mnuiExportClick(); }); });
     AddTextImportItem(m_mnuArchive);
+    AddWatchImportItem(m_mnuArchive);
     m_mnuiSort = AddMenuItem(m_mnuArchive, "mnuiSort", QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(m_mnuiSort, &QAction::triggered, this, [this] { Guard([this] { mnuiSortClick(); }); });
     m_mnuiPrint = AddMenuItem(m_mnuArchive, "mnuiPrint", QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -458,6 +460,9 @@ void TfrmMain::BuildToolBars()
     m_tbtnSettings = addButton(m_tobarArchive, "tbtnSettings", QStringLiteral("Inställningar"), m_mnuiSettings,
                                QIcon::fromTheme(QStringLiteral("preferences-system"), standard(QStyle::SP_ComputerIcon)));
 
+    m_tbtnWatchImport = addButton(m_tobarArchive, "tbtnWatchImport", QStringLiteral("Importera pass från en klocka"),
+                                  m_mnuiWatchImport, QIcon::fromTheme(QStringLiteral("document-import"),
+                                                                      standard(QStyle::SP_DriveHDIcon)));
     m_tobarShow = new QToolBar(QStringLiteral("Visa"), this);
     m_tobarShow->setObjectName(QStringLiteral("tobarShow"));
     addToolBar(Qt::TopToolBarArea, m_tobarShow);
@@ -1174,5 +1179,7 @@ void TfrmMain::FormDestroy()
         m_app.Disconnect();
     RemoveWindowsAndHelpMenus();
     if (m_observer && m_app.IsAttached(m_observer))
+    delete m_frmWatchImport;
+    m_frmWatchImport = nullptr;
         m_app.Detach(m_observer);
 }

@@ -35,6 +35,7 @@ class TDatePicker;
 class TfrmCalendar;
 class TfrmColumnPresets;
 class TfrmExport;
+class TfrmWatchImport;
 class TfrmTextImport;
 class TfrmCourse;
 class TfrmFrequency;
@@ -298,6 +299,11 @@ private:
     // searched again after an import.
     void AddTextImportItem(QMenu *menu);
     void mnuiTextImportClick();
+    // The watch import: its menu item, the window, and the list searched
+    // again after an import.
+    void AddWatchImportItem(QMenu *menu);
+    void mnuiWatchImportClick();
+    void WatchImportDone(int count);
     void TextImportDone(int count);
     void mnuiCopyFromEditClick();
     void mnuiCurrentCourseClick();
@@ -393,6 +399,9 @@ private:
     QAction *m_mnuiTextImport = nullptr;
     TSubjectObserver *m_observer = nullptr;
 
+    TfrmWatchImport *m_frmWatchImport = nullptr;
+    QAction *m_mnuiWatchImport = nullptr;
+    QToolButton *m_tbtnWatchImport = nullptr;
     // Status bar.
     QLabel *m_status = nullptr;   // panel 0
     QProgressBar *m_pgsbrMain = nullptr;
