@@ -21,21 +21,6 @@ namespace
 {
 const QString appId = QStringLiteral("se.ternvall.Ternvall");
 
-QStringList tablesOf(const QString &path)
-{
-    TDbConnection connection(QStringLiteral("installed-check"));
-    connection.SetDatabaseName(path);
-    connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
-    connection.Open();
-    TDbQuery query(connection);
-    query.Add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"));
-    query.Open();
-    QStringList tables;
-    for (; !query.Eof(); query.Next())
-        tables.append(query.FieldAsText(0).trimmed());
-    return tables;
-}
-
 QVariant machineValue(const QString &key, const QVariant &absent = QVariant())
 {
     return SettingsFiles::OpenStore(SettingsFiles::THive::Machine)->value(key, absent);
@@ -163,7 +148,7 @@ private slots:
         QString errors;
         QCOMPARE(runInstalled(QStringLiteral("ternvall-install"), {QStringLiteral("--slot"), QStringLiteral("1")}, &errors), 0);
         QVERIFY2(errors.isEmpty(), qPrintable(errors));
-        const QStringList tables = tablesOf(folders.DataFolder() + QStringLiteral("/Corvale1.gdb"));
+        const QStringList tables = DiaryTables(folders.DataFolder() + QStringLiteral("/Corvale1.gdb"));
         QVERIFY(tables.contains(QStringLiteral("INSTALLEDSCHEMAMARK")));
         QVERIFY(tables.contains(QStringLiteral("TRAININGSESSION")));
         QCOMPARE(machineValue(QStringLiteral("AppPath")).toString(), installed(QStringLiteral("share/ternvall/")));

@@ -96,3 +96,19 @@ THeldDiary::~THeldDiary()
         m_process.waitForFinished(10000);
     }
 }
+
+QStringList DiaryTables(const QString &path)
+{
+    static QAtomicInt serial;
+    TDbConnection connection(QStringLiteral("diary-tables-%1").arg(serial.fetchAndAddRelaxed(1)));
+    connection.SetDatabaseName(path);
+    connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
+    connection.Open();
+    TDbQuery query(connection);
+    query.Add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"));
+    query.Open();
+    QStringList tables;
+    for (; !query.Eof(); query.Next())
+        tables.append(query.FieldAsText(0).trimmed());
+    return tables;
+}

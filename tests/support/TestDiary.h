@@ -3,6 +3,7 @@
 #include "foundation/DbClient.h"
 
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -25,6 +26,10 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TDbConnection> m_connection;
 };
+
+// The names of the user tables of the diary file `path` (upper case, as the
+// engine keeps them), read over a connection of their own.
+QStringList DiaryTables(const QString &path);
 
 // Points the settings and data folders of this process at fresh temporary
 // folders for the lifetime of the object.

@@ -48,20 +48,6 @@ QVariant machineValue(const QString &key)
     return SettingsFiles::OpenStore(SettingsFiles::THive::Machine)->value(key);
 }
 
-QStringList tablesOf(const QString &path)
-{
-    TDbConnection connection(QStringLiteral("installer-check"));
-    connection.SetDatabaseName(path);
-    connection.Params() = {QStringLiteral("USER_NAME=SYSDBA"), QStringLiteral("PASSWORD=hollyfern")};
-    connection.Open();
-    TDbQuery query(connection);
-    query.Add(QStringLiteral("select rdb$relation_name from rdb$relations where rdb$system_flag = 0"));
-    query.Open();
-    QStringList tables;
-    for (; !query.Eof(); query.Next())
-        tables.append(query.FieldAsText(0).trimmed());
-    return tables;
-}
 }
 
 class tst_Installer : public QObject
@@ -78,7 +64,7 @@ private slots:
         QVERIFY(QFileInfo::exists(path));
         QVERIFY(run.out.contains(path));
 
-        QStringList tables = tablesOf(path);
+        QStringList tables = DiaryTables(path);
         tables.sort();
         QStringList expected{
             QStringLiteral("TrainingSession"), QStringLiteral("TrainingSessionPulse"), QStringLiteral("TrainingSessionLaps"),
