@@ -14,7 +14,8 @@
 // steps, as the window did before it painted at most every 40 ms.
 //
 // Prints one row per size with the median and the slowest of the timed
-// runs in ms, the columns and the file sizes, and checks that every found
+// runs in ms (and at the end the median processor time of the window's
+// text and HTML export), the columns and the file sizes, and checks that every found
 // activity has its line with one cell under every header.
 //
 //   bench_export [--runs 5] [--no-each-step] [sizes...]   (default 1000 10000 20000)
@@ -58,6 +59,7 @@ struct TTimes
 {
     double Median = 0;
     double Worst = 0;
+    double Cpu = 0; // the median processor time
 };
 
 // `prepare` runs untimed before each run.
@@ -65,16 +67,19 @@ TTimes measure(int runs, const std::function<void()> &prepare, const std::functi
 {
     prepare();
     run(); // warm: the first run prepares the statements
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     for (int i = 0; i < runs; ++i) {
         prepare();
+        const double cpu = Bench::CpuMs();
         QElapsedTimer timer;
         timer.start();
         run();
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpuTimes.push_back(Bench::CpuMs() - cpu);
     }
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    std::sort(cpuTimes.begin(), cpuTimes.end());
+    return {times[times.size() / 2], times.back(), cpuTimes[cpuTimes.size() / 2]};
 }
 
 // Lines after the intro whose cell count is not the header's; -1 when the
@@ -160,8 +165,8 @@ int main(int argc, char **argv)
     if (sizes.empty())
         sizes = {1000, 10000, 20000};
 
-    std::printf("%8s %8s %8s %22s %22s %22s %22s %10s %10s %8s\n", "entries", "found", "columns", "text ms (median/worst)",
-                "html ms (median/worst)", "text, each step", "html, each step", "text MB", "html MB", "RSS MB");
+    std::printf("%8s %8s %8s %22s %22s %22s %22s %10s %10s %8s %10s %10s\n", "entries", "found", "columns", "text ms (median/worst)",
+                "html ms (median/worst)", "text, each step", "html, each step", "text MB", "html MB", "RSS MB", "text cpu", "html cpu");
     TMessageCloser closer;
     int failures = 0;
     for (const int entries : sizes) {
@@ -227,10 +232,10 @@ int main(int argc, char **argv)
         const int found = app.GetLoadedCount();
         int rows = 0, columns = 0;
         const int bad = badTextLines(checkedPath, rows, columns);
-        std::printf("%8d %8d %8d %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.2f %10.2f %8.0f\n", entries,
+        std::printf("%8d %8d %8d %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.1f / %-9.1f %10.2f %10.2f %8.0f %10.1f %10.1f\n", entries,
                     found, columns, text.Median, text.Worst, html.Median, html.Worst, textEach.Median, textEach.Worst, htmlEach.Median,
                     htmlEach.Worst, double(QFileInfo(textPath).size()) / 1e6,
-                    double(QFileInfo(htmlPath).size()) / 1e6, Bench::ResidentMb());
+                    double(QFileInfo(htmlPath).size()) / 1e6, Bench::ResidentMb(), text.Cpu, html.Cpu);
         if (found != entries || rows != found || bad != 0 || textSteps != 3 * found + 2) {
             std::printf("  the export missed activities or cells (%d found of %d, %d lines, %d with a wrong cell count, "
                         "%d progress steps)\n",

@@ -48,9 +48,32 @@ void ForEachRow(TDbConnection &db, const TGroup &group, const QString &columns, 
     }
 }
 
+// A column's name as one text for the program's life. A query finds a name
+// it was asked for before by the text itself, without converting and
+// hashing it again, and every row of every activity asks for its columns.
+const QString &columnName(const char *name)
+{
+    static QHash<const char *, QString> names;
+    auto it = names.constFind(name);
+    if (it == names.cend())
+        it = names.insert(name, QString::fromLatin1(name));
+    return *it;
+}
+
+// The numbered columns of a workout row ("WoRep1"...), named once.
+const QString &numberedName(const char *stem, int number)
+{
+    static QHash<QPair<const char *, int>, QString> names;
+    const QPair<const char *, int> key(stem, number);
+    auto it = names.constFind(key);
+    if (it == names.cend())
+        it = names.insert(key, QLatin1String(stem) + QString::number(number));
+    return *it;
+}
+
 QString column(TDbQuery &query, const char *name, int kind)
 {
-    return GetColumn(&query, QLatin1String(name), kind);
+    return GetColumn(&query, columnName(name), kind);
 }
 
 void readSession(TDbQuery &q, TActivity &a)
@@ -146,13 +169,13 @@ void readTypeRow(TDbQuery &q, TActivity &a)
         auto &w = static_cast<TWorkout &>(a);
         TWorkoutExercises read;
         for (int k = 1; k <= WorkoutProgramSlots; ++k)
-            read[std::size_t(k - 1)] = TWorkoutExercise{QString(), GetColumn(&q, QStringLiteral("WoRep%1").arg(k), vkText),
-                                                        GetColumn(&q, QStringLiteral("WoEx%1").arg(k), vkDecimal)};
+            read[std::size_t(k - 1)] = TWorkoutExercise{QString(), GetColumn(&q, numberedName("WoRep", k), vkText),
+                                                        GetColumn(&q, numberedName("WoEx", k), vkDecimal)};
         for (int j = 1; j <= WorkoutFreeSlots; ++j)
             read[std::size_t(WorkoutProgramSlots + j - 1)] =
-                TWorkoutExercise{GetColumn(&q, QStringLiteral("WoXText%1").arg(j), vkText),
-                                 GetColumn(&q, QStringLiteral("WoXRep%1").arg(j), vkText),
-                                 GetColumn(&q, QStringLiteral("WoXEx%1").arg(j), vkDecimal)};
+                TWorkoutExercise{GetColumn(&q, numberedName("WoXText", j), vkText),
+                                 GetColumn(&q, numberedName("WoXRep", j), vkText),
+                                 GetColumn(&q, numberedName("WoXEx", j), vkDecimal)};
         w.SetExercises(read);
         w.SetComment(column(q, "WoComment", vkText));
         break;
@@ -249,7 +272,7 @@ void ActExportLoad::CompleteListed(TActivities &activities)
         QHash<int, TGolfHoles> cards;
         ForEachRow(*db, golf, QStringLiteral("*"), QStringLiteral("GolfHole"), QStringLiteral("GolfNr"),
                    QStringLiteral("GolfNr, GolfHoleNr"), [&](TDbQuery &q, TActivity &a) {
-                       const int nr = int(q.FieldAsInteger(QStringLiteral("GolfHoleNr")));
+                       const int nr = int(q.FieldAsInteger(columnName("GolfHoleNr")));
                        if (nr < 1 || nr > GolfHoleCount)
                            return;
                        cards[a.GetSessionNr()][std::size_t(nr - 1)] =
@@ -275,8 +298,8 @@ void ActExportLoad::CompleteListed(TActivities &activities)
         ForEachRow(*db, all, QStringLiteral("SessionNr, PulseNr, PulseId, PulseValue"), QStringLiteral("TrainingSessionPulse"),
                    QStringLiteral("SessionNr"), QStringLiteral("SessionNr, PulseNr"), [&](TDbQuery &q, TActivity &a) {
                        auto &intervals = pulses[a.GetSessionNr()];
-                       intervals.first.append(qint32(q.FieldAsInteger(QStringLiteral("PulseId"))));
-                       intervals.second.append(qint32(q.FieldAsInteger(QStringLiteral("PulseValue"))));
+                       intervals.first.append(qint32(q.FieldAsInteger(columnName("PulseId"))));
+                       intervals.second.append(qint32(q.FieldAsInteger(columnName("PulseValue"))));
                    });
         for (auto it = all.bySession.cbegin(); it != all.bySession.cend(); ++it) {
             const auto intervals = pulses.value(it.key());

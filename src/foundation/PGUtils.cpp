@@ -139,8 +139,13 @@ bool durationValue(const QString &text, double &value)
     double v = 0.0;
     if (!parseNumber(text, v) || !(v >= 0.0) || v >= kDurationLimit)
         return false;
+    // The seconds, written with four decimals, must read below .6. Only a
+    // fraction close to .6 needs writing out; every duration of a list
+    // passes here, so the clear cases are decided by comparison.
     const double fraction = v - std::trunc(v);
-    if (!(TTulloUtilString::FormatFixed(4, fraction) < QStringLiteral("0.6")))
+    if (fraction >= 0.6)
+        return false;
+    if (fraction >= 0.5999 && !(TTulloUtilString::FormatFixed(4, fraction) < QStringLiteral("0.6")))
         return false;
     value = v;
     return true;
@@ -176,10 +181,15 @@ double checkedDuration(const QString &text, const char *errorText)
 }
 
 // The duration as seconds of a time of day, as laps and replay use it.
+// The text is read once; an invalid one raises the error of Hours.
+qint64 secondsOfDuration(double duration)
+{
+    return qint64(hoursOf(duration)) * 3600 + qint64(minutesOf(duration)) * 60 + secondsOf(duration);
+}
+
 qint64 daySeconds(const QString &text)
 {
-    return qint64(TTulloUtilTimeDate::Hours(text)) * 3600 + qint64(TTulloUtilTimeDate::Minutes(text)) * 60
-        + TTulloUtilTimeDate::Seconds(text);
+    return secondsOfDuration(checkedDuration(text, "Ogiltig tid för timmar (%1)"));
 }
 
 // What Speed and KmTime share: the time and the distance, or false when the
@@ -525,7 +535,7 @@ double TTulloUtilTimeDate::TotalMinutes(const QString &text)
 
 qint64 TTulloUtilTimeDate::TotalSeconds(const QString &text)
 {
-    return qint64(Hours(text)) * 3600 + qint64(Minutes(text)) * 60 + Seconds(text);
+    return daySeconds(text);
 }
 
 QString TTulloUtilTimeDate::Speed(const QString &time, const QString &distance)
@@ -566,17 +576,19 @@ QString TTulloUtilTimeDate::GetSubTime(QString &current, const QString &previous
 {
     if (isBlank(current))
         return QString();
-    if (Hours(current) > 23)
+    const double currentDuration = checkedDuration(current, "Ogiltig tid för timmar (%1)");
+    if (hoursOf(currentDuration) > 23)
         throw EActivityError(QStringLiteral("Classhie 20. Hours > 23 for GetSubTime(%1)").arg(current));
     qint64 previousSeconds = 0;
     if (!isBlank(previous)) {
         // Both are times of day; a day has no 24th hour.
-        if (Hours(previous) > 23)
+        const double previousDuration = checkedDuration(previous, "Ogiltig tid för timmar (%1)");
+        if (hoursOf(previousDuration) > 23)
             throw EConvertError(
                 QStringLiteral("Invalid time of day for GetSubTime(%1): 24 hours or more").arg(previous));
-        previousSeconds = daySeconds(previous);
+        previousSeconds = secondsOfDuration(previousDuration);
     }
-    const qint64 difference = daySeconds(current) - previousSeconds;
+    const qint64 difference = secondsOfDuration(currentDuration) - previousSeconds;
     if (difference > 0)
         return QStringLiteral("%1.%2").arg(difference / 60).arg(difference % 60, 2, 10, QChar(u'0'));
     current.clear();
