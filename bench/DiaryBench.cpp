@@ -55,6 +55,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -384,6 +387,76 @@ QString checkApplied(TBenchSession &session, int id)
     if (!(grid->LastSort() == TSortRecord()))
         return QStringLiteral("the list kept its sort");
     return expectCount("rows listed", grid->RowCount() - grid->FixedRows(), session.Entries());
+}
+
+// ---------------------------------------------------------------------------
+// The floor under the main list: the statements "Sök" runs to fill and
+// paint the whole list (recorded once, with their parameters), run bare
+// through the same client calls (QSqlQuery on the engine's driver, one
+// transaction, every field of every row read as a value), with no list
+// built. The list's time over this one says what the program adds.
+
+struct TRecordedSelect
+{
+    QString Text;
+    QMap<QString, QVariant> Params;
+};
+
+QList<TRecordedSelect> &listSelects()
+{
+    static QList<TRecordedSelect> selects;
+    return selects;
+}
+
+int &floorRows()
+{
+    static int rows = 0;
+    return rows;
+}
+
+void listWhileRecording(TBenchSession &session)
+{
+    session.MainWindow().ClearResult();
+    listSelects().clear();
+    TDbQuery::SetSelectObserver([](const QString &text, const QMap<QString, QVariant> &params) {
+        listSelects().append(TRecordedSelect{text, params});
+    });
+    session.MainWindow().RunSearch();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    TDbQuery::SetSelectObserver({});
+}
+
+void prepareFloor(TBenchSession &session)
+{
+    session.Open();
+    if (listSelects().isEmpty())
+        listWhileRecording(session);
+    session.MainWindow().ClearResult();
+    floorRows() = 0;
+}
+
+void runFloor(TBenchSession &session)
+{
+    TDbConnection &connection = session.App().GetDatabase();
+    TDbTransactionGuard transaction(connection);
+    for (const TRecordedSelect &select : std::as_const(listSelects())) {
+        QSqlQuery query(connection.Database());
+        query.setForwardOnly(true);
+        if (!query.prepare(select.Text))
+            throw EException(query.lastError().text());
+        for (auto it = select.Params.cbegin(); it != select.Params.cend(); ++it)
+            query.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!query.exec())
+            throw EException(query.lastError().text());
+        const int fields = query.record().count();
+        while (query.next()) {
+            for (int field = 0; field < fields; ++field)
+                query.value(field);
+            ++floorRows();
+        }
+    }
+    transaction.Commit();
 }
 
 // ---------------------------------------------------------------------------
@@ -752,6 +825,12 @@ const std::vector<TBenchOperation> &operations()
         // The tool bar's column-setting list on a full list sorted by
         // place: from the default setting to "Löpning" (date, activity,
         // distance, time, kilometre time, speed), every row refilled.
+        {"floor", "the list's statements run bare (floor under the list)", prepareFloor, runFloor,
+         [](TBenchSession &session) {
+             if (floorRows() < session.Entries())
+                 return QStringLiteral("%1 rows fetched by %2 statements, fewer than the entries").arg(floorRows()).arg(listSelects().size());
+             return QString();
+         }},
         // The list print of the whole list: the preview until its first
         // page is painted, and the PDF file written whole.
         {"preview", "preview of the whole list, first page painted", preparePrint, previewFirstPage,

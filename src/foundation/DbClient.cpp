@@ -775,6 +775,20 @@ void TDbQuery::Prepare()
         m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
 }
 
+namespace
+{
+TDbQuery::TSelectObserver &selectObserver()
+{
+    static TDbQuery::TSelectObserver observer;
+    return observer;
+}
+}
+
+void TDbQuery::SetSelectObserver(TSelectObserver observer)
+{
+    selectObserver() = std::move(observer);
+}
+
 void TDbQuery::Open()
 {
     Prepare();
@@ -808,6 +822,8 @@ void TDbQuery::Reopen()
 
 void TDbQuery::Execute()
 {
+    if (selectObserver())
+        selectObserver()(Text(), m_params);
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         m_query.finish();

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -173,6 +174,12 @@ public:
 
     // Runs a select and stands on its first row (Eof when there is none).
     void Open();
+    // Hears the text and the parameters of every select that any query runs
+    // from now on; an empty function hears nothing. The benchmarks run the
+    // statements of an operation bare with it, to see what the operation
+    // adds to the engine's work.
+    using TSelectObserver = std::function<void(const QString &text, const QMap<QString, QVariant> &params)>;
+    static void SetSelectObserver(TSelectObserver observer);
     // Runs the select of the last Open again with the parameters as they
     // are now: for many lookups with one statement, such as one per key.
     // Within the transaction of the connection that Open ran in, the
