@@ -257,12 +257,29 @@ bool TextImportValues::IsAmbiguousDate(const QString &text)
 
 bool TextImportValues::ReadDuration(const QString &text, QString &result)
 {
-    const QString value = withoutBlanks(text);
+    QString value = withoutBlanks(text);
     if (value.isEmpty()) {
         result.clear();
         return true;
     }
+    // A duration in a cell formatted as a time of day, as a spreadsheet in
+    // an English locale writes one: "12:52:14 AM" is 52 min 14 s.
+    int clockHours = -1;
+    const QString upper = value.toUpper();
+    if (value.contains(QLatin1Char(':')) && (upper.endsWith(QLatin1String("AM")) || upper.endsWith(QLatin1String("PM")))) {
+        clockHours = upper.endsWith(QLatin1String("PM")) ? 12 : 0;
+        value.chop(2);
+    }
     qint64 seconds = 0;
+    if (clockHours >= 0) {
+        const QStringList parts = value.split(QLatin1Char(':'));
+        if (parts.size() < 2 || parts.size() > 3 || !allDigits(parts.at(0)) || parts.at(0).toInt() < 1 || parts.at(0).toInt() > 12)
+            return false;
+        // The hour 12 is the first of its half of the day.
+        value = QString::number(parts.at(0).toInt() % 12 + clockHours) + QLatin1Char(':') + parts.mid(1).join(QLatin1Char(':'));
+        if (parts.size() == 2)
+            value += QStringLiteral(":00");
+    }
     if (value.contains(QLatin1Char(':'))) {
         const QStringList parts = value.split(QLatin1Char(':'));
         if (parts.size() > 3)

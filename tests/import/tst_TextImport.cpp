@@ -10,6 +10,7 @@
 #include "foundation/DbClient.h"
 #include "foundation/DefReg.h"
 #include "import/TextImport.h"
+#include "model/ActivityName.h"
 #include "model/Activities.h"
 #include "model/ClasshieCardio.h"
 #include "model/ClasshieGolf.h"
@@ -180,6 +181,25 @@ QStringList exportedEntries(TCorvaleApp &app)
     return entries;
 }
 
+// The values a table of another program fills.
+QStringList tableEntries(TOpenDiary &diary)
+{
+    TActivities &activities = diary.LoadAll();
+    QStringList entries;
+    for (int i = 0; i < activities.Count(); ++i) {
+        TActivity *activity = activities.GetActivity(i);
+        activities.Load(activity->GetSessionNr());
+        const auto *timed = dynamic_cast<TTimeActivity *>(activity);
+        const auto *session = dynamic_cast<TTimeDistanceActivity *>(activity);
+        entries.append(QStringList{activity->GetDate(), activity->GetActivityCode(), timed ? timed->GetDuration() : QString(),
+                                   session ? session->GetDistance() : QString(), activity->GetAvgPulse(),
+                                   activity->GetSessionComment()}
+                           .join(QLatin1Char('|')));
+    }
+    entries.sort();
+    return entries;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -212,6 +232,8 @@ private slots:
     void initTestCase();
     void ownExport_data();
     void ownExport();
+    void otherTables_data();
+    void otherTables();
 
 private:
     QString DiaryPath() const { return m_folders->DataFolder() + QStringLiteral("/Corvale1.gdb"); }
@@ -306,6 +328,102 @@ void tst_TextImport::ownExport()
             expectedEntry.replace(separatorText, QStringLiteral("_"));
         QCOMPARE(importedEntries.at(i), expectedEntry);
     }
+}
+
+// Tables of other programs, each dialect with the entries it must give and
+// the lines it cannot read.
+void tst_TextImport::otherTables_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("dateOrder");
+    QTest::addColumn<QString>("defaultType");
+    QTest::addColumn<bool>("ambiguous");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QList<int>>("problemLines");
+
+    const int dmy = int(TDateOrder::DayMonthYear);
+    const int mdy = int(TDateOrder::MonthDayYear);
+    QTest::newRow("semicolon, Windows-1252, Swedish, decimal comma, dd.mm.yyyy, mm:ss")
+        << QByteArray("Datum;Aktivitet;Str\xE4" "cka;Tid;Medelpuls;Anteckning\r\n"
+                      "07.03.2024;L\xF6pning;10,5;52:30;150;L\xE4tt\r\n"
+                      "08.03.2024;Simning;1,2;30;;\"Bass\xE4ng; 25 m\"\r\n")
+        << dmy << QString() << false
+        << QStringList{QStringLiteral("2024-03-07|RUN|52.30|10.50|150|Lätt"), QStringLiteral("2024-03-08|SWI|30.00|1.20||Bassäng; 25 m")}
+        << QList<int>();
+    QTest::newRow("comma, UTF-8 with mark, English, iso dates, h:mm:ss, quoted line break")
+        << QByteArray("\xEF\xBB\xBF" "Date,Activity,Distance (km),Duration,Avg HR,Notes\r\n"
+                      "2024-05-01,Running,10.00,0:48:10,152,\"Felt good,\r\nwindy\"\r\n"
+                      "2024-05-02,Bike,30.5,1:10:00,,\r\n"
+                      "2024-05-03,Rowing,5,0:20:00,,\r\n")
+        << dmy << QString() << false
+        << QStringList{QStringLiteral("2024-05-01|RUN|48.10|10.00|152|Felt good,\r\nwindy"),
+                       QStringLiteral("2024-05-02|BIK|70.00|30.50||")}
+        << QList<int>{5};
+    QTest::newRow("tab, d/m/yyyy, minutes, no activity column")
+        << QByteArray("Datum\tDistans\tTid\tPuls\n25/12/2023\t8\t45\t140\n31/2/2024\t5\t25\t\n1/1/2024\tfem\t30\t\n")
+        << dmy << QStringLiteral("RUN") << false << QStringList{QStringLiteral("2023-12-25|RUN|45.00|8.00|140|")}
+        << QList<int>{3, 4};
+    // Saved as CSV by LibreOffice Calc from runs.fods: Windows-1252, dates
+    // month first, the times as times of day.
+    QTest::newRow("LibreOffice CSV")
+        << readFile(QStringLiteral(TERNVALL_TEXT_FILES "/runs.csv")) << mdy << QString() << true
+        << QStringList{QStringLiteral("2022-01-04|RUN|52.14|10.20|148|Lugnt"),
+                       QStringLiteral("2022-06-15|RUN|24.05|5.00|161|Intervaller, 5x1000"),
+                       QStringLiteral("2022-11-30|BIK|95.00|42.50|132|"),
+                       QStringLiteral("2023-02-28|RUN|109.30|21.10|155|Halvmara \"test\""),
+                       QStringLiteral("2023-08-01|RUN|30.00|||Ingen distans"),
+                       QStringLiteral("2024-03-07|RUN|62.03|12.34|152|Långpass")}
+        << QList<int>{7};
+}
+
+void tst_TextImport::otherTables()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, dateOrder);
+    QFETCH(QString, defaultType);
+    QFETCH(bool, ambiguous);
+    QFETCH(QStringList, entries);
+    QFETCH(QList<int>, problemLines);
+
+    const QString path = m_work.filePath(QStringLiteral("table.csv"));
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+
+    replaceFile(EmptyPath(), DiaryPath());
+    TOpenDiary diary;
+    TTextImportFile file;
+    QVERIFY(file.Open(path));
+    TTextImportMapping mapping = TTextImportMapping::Guess(file.Header());
+    QVERIFY(!mapping.EncodedDurations);
+    mapping.DateOrder = TDateOrder(dateOrder);
+    if (!defaultType.isEmpty())
+        mapping.ActivityTypes.insert(QString(), diary.App().GetActivityNameList().NameOfCode(defaultType));
+
+    const TTextImportScan scan = TextImport::Scan(diary.App(), file, mapping);
+    QCOMPARE(scan.Missing.AmbiguousDates, ambiguous);
+    QVERIFY(scan.Duplicates.isEmpty());
+    const TTextImportResult result = TextImport::Import(diary.App(), file, mapping, {});
+    QList<int> lines;
+    for (const TImportProblem &problem : result.Problems) {
+        lines.append(problem.Line);
+        QVERIFY2(!problem.Reason.isEmpty(), qPrintable(QString::number(problem.Line)));
+    }
+    QCOMPARE(lines, problemLines);
+    QCOMPARE(result.Stored, int(entries.size()));
+    QCOMPARE(tableEntries(diary), entries);
+
+    // The same file again: every row it stored is in the diary now, and
+    // left out unless the user ticks it.
+    const TTextImportScan again = TextImport::Scan(diary.App(), file, mapping);
+    QCOMPARE(again.Duplicates.size(), entries.size());
+    QSet<int> skipped;
+    for (const TImportDuplicate &duplicate : again.Duplicates)
+        skipped.insert(duplicate.Line);
+    const TTextImportResult second = TextImport::Import(diary.App(), file, mapping, skipped);
+    QCOMPARE(second.Stored, 0);
+    QCOMPARE(second.Skipped, int(entries.size()));
 }
 
 QTEST_GUILESS_MAIN(tst_TextImport)

@@ -220,6 +220,10 @@ void tst_TextImportReader::durations_data()
     QTest::newRow("h:mm:ss") << QStringLiteral("1:02:03") << QStringLiteral("62.03");
     QTest::newRow("long mm:ss") << QStringLiteral("125:07") << QStringLiteral("125.07");
     QTest::newRow("seconds with a fraction") << QStringLiteral("0:41:29.6") << QStringLiteral("41.30");
+    QTest::newRow("a time of day after midnight") << QStringLiteral("12:52:14 AM") << QStringLiteral("52.14");
+    QTest::newRow("a time of day in the morning") << QStringLiteral("01:35:00 AM") << QStringLiteral("95.00");
+    QTest::newRow("a time of day after noon") << QStringLiteral("1:05 PM") << QStringLiteral("785.00");
+    QTest::newRow("hour 13 with AM") << QStringLiteral("13:05:00 AM") << QStringLiteral("-");
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("seconds 60") << QStringLiteral("41:60") << QStringLiteral("-");
     QTest::newRow("minutes 60 within an hour") << QStringLiteral("1:60:00") << QStringLiteral("-");
