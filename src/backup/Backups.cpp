@@ -1,5 +1,6 @@
 #include "backup/Backups.h"
 
+#include "backup/DiaryFile.h"
 #include "backup/DiaryIdentity.h"
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
@@ -857,6 +858,10 @@ QString TBackups::Restore(const TBackupItem &item)
     if (BackupEngine::FileHash(item.path) != item.fileHash)
         throw EBackupError(QStringLiteral("Säkerhetskopian %1 är skadad och kan inte återställas: filen har ändrats sedan den gjordes.")
                                .arg(item.path));
+    // A diary of a newer engine is whole and only needs that engine; it is
+    // not attached, not even for its identity.
+    if (QFileInfo(m_diaryPath).isFile() && DiaryFile::Check(m_diaryPath).state == DiaryFile::TState::NewerEngine)
+        throw EBackupError(DiaryFile::NewerEngineText(m_diaryPath) + QStringLiteral(" Ingen säkerhetskopia ersätter den."));
     // The restored diary is still this diary: it keeps this diary's
     // identity, also when the backup was another diary's.
     const QString ownId = DiaryId();

@@ -14,6 +14,7 @@
 #include "app/SettingsWindow.h"
 #include "app/Splash.h"
 #include "backup/Backups.h"
+#include "backup/DiaryFile.h"
 #include "columns/ActivityColumns.h"
 #include "columns/ColumnPresets.h"
 #include "columns/GridActivityColumns.h"
@@ -800,6 +801,11 @@ void TfrmMain::OpenUserDatabase()
             return;
         }
 
+        // The engine writes to every file it attaches, also to one it then
+        // finds damaged or no diary: what the file's bytes tell is told
+        // first, and such a file is left as it is.
+        if (!remote && !CheckDiaryFile())
+            return;
         SetStatus(QStringLiteral("Initierar databas..."));
         m_app.OpenDatabase();
 

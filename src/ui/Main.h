@@ -257,6 +257,10 @@ private:
     bool RestoreDiary(TBackups &backups, const TBackupItem &item);
     // True when the open diary holds the rows of the backup just restored.
     bool ServesRestoredDiary(const TBackupItem &item);
+    // Checks the diary's file before the engine attaches it: raises
+    // EDbClientError (damaged) or ENoDiary; a diary of a newer engine is
+    // told and the program ends (false).
+    bool CheckDiaryFile();
     // Ends what the database engine in this process still keeps attached to
     // the diary after it was closed.
     void DropLeftAttachments();

@@ -7,7 +7,9 @@
 #include "app/CorvaleApp.h"
 #include "app/CorvaleHelp.h"
 #include "backup/BackupWindows.h"
+#include "backup/DiaryFile.h"
 #include "backup/DiaryIdentity.h"
+#include "foundation/CorvaleExceptions.h"
 #include "foundation/DbClient.h"
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
 
@@ -331,10 +334,8 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
     // A diary written by a newer database engine is whole; it only needs
     // that engine. Nothing may replace it.
     if (error.Message().contains(QStringLiteral("unsupported on-disk structure"), Qt::CaseInsensitive)) {
-        ShowError(QStringLiteral("Dagboken %1 är skriven av en nyare version av databasmotorn än den Ternvall använder och kan "
-                                 "inte öppnas här. Den är inte skadad: öppna den med den nyare versionen. Ingenting har ändrats. "
-                                 "Applikationen kommer nu att avslutas. Info: %2")
-                      .arg(m_app.GetDbPath(), error.Message()));
+        ShowError(DiaryFile::NewerEngineText(m_app.GetDbPath())
+                  + QStringLiteral(" Applikationen kommer nu att avslutas. Info: ") + error.Message());
         RequestTermination();
         return true;
     }
@@ -372,6 +373,30 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
     // The restored diary opens as at start.
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_OPENDATABASE)));
     return true;
+}
+
+bool TfrmMain::CheckDiaryFile()
+{
+    const DiaryFile::TCheck check = DiaryFile::Check(m_app.GetDbPath());
+    switch (check.state) {
+    case DiaryFile::TState::Whole:
+        return true;
+    case DiaryFile::TState::NewerEngine:
+        ShowError(DiaryFile::NewerEngineText(m_app.GetDbPath()) + QStringLiteral(" Applikationen kommer nu att avslutas. Info: ")
+                  + check.reason);
+        RequestTermination();
+        return false;
+    case DiaryFile::TState::NoDiary:
+        throw ENoDiary(QStringLiteral("Databasfilen %1 är ingen dagbok för Ternvall: dagbokens tabeller saknas. "
+                                      "Applikationen kommer nu att avslutas.")
+                           .arg(m_app.GetDbPath()));
+    case DiaryFile::TState::Damaged:
+        break;
+    }
+    // Told as the engine's refusal of a damaged file is, with what was found.
+    EDbClientError error(QSqlError(QStringLiteral("Error opening database"), check.reason, QSqlError::ConnectionError), QString());
+    error.SetOpenFailure(TDbOpenFailure::Damaged);
+    throw error;
 }
 
 void TfrmMain::ShowBackupHelp()

@@ -90,6 +90,7 @@ private slots:
     void killedRestore();
     void diskFullDuringBackup();
     void restoreRefusedWhileDiaryIsOpen();
+    void restoreRefusesADiaryOfANewerEngine();
     void damagedBackupFromTheTool_data();
     void damagedBackupFromTheTool();
 
@@ -362,6 +363,32 @@ void TestBackupKill::restoreRefusedWhileDiaryIsOpen()
 // A backup damaged after it was made, given to the tool by name: the list
 // calls it damaged, a check and a restore refuse it in Swedish with that
 // word, the tool ends without a crash, and the diary is unchanged.
+// A diary of a newer on-disk structure is whole; it needs the newer engine,
+// and no backup takes its place.
+void TestBackupKill::restoreRefusesADiaryOfANewerEngine()
+{
+    QFile file(Diary());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(18));
+    const QByteArray ods = file.read(1);
+    QCOMPARE(quint8(ods.at(0)), quint8(12));
+    QVERIFY(file.seek(18));
+    QCOMPARE(file.write(QByteArray(1, char(13))), 1);
+    QVERIFY(file.seek(0));
+    const QByteArray before = file.readAll();
+    file.close();
+    const int setAside = int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size());
+    QString err;
+    QCOMPARE(Run({QStringLiteral("restore"), QStringLiteral("newest")}, -1, 0, nullptr, &err), 1);
+    QVERIFY2(err.contains(QStringLiteral("Dagboken %1 är skriven av en nyare version av databasmotorn").arg(Diary())), qPrintable(err));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.readAll() == before);
+    QCOMPARE(int(QDir(m_folders->DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")}, QDir::Files).size()), setAside);
+    // The diary as it was, for the cases after this one.
+    QVERIFY(file.seek(18));
+    QCOMPARE(file.write(QByteArray(1, char(12))), 1);
+}
+
 void TestBackupKill::damagedBackupFromTheTool_data()
 {
     QTest::addColumn<QString>("damage");

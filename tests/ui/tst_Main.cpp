@@ -70,6 +70,19 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return files;
 }
 
+// Overwrites the middle page of the database file, as a disk fault would.
+void damagePage(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const QByteArray header = file.read(18);
+    QCOMPARE(header.size(), 18);
+    const qint64 pageSize = quint8(header.at(16)) | (quint8(header.at(17)) << 8);
+    QVERIFY(pageSize >= 1024);
+    QVERIFY(file.seek(file.size() / pageSize / 2 * pageSize));
+    QCOMPARE(file.write(QByteArray(int(pageSize), '\x5a')), pageSize);
+}
+
 // The exit code of an event loop that nothing ended in time.
 constexpr int timedOut = 99;
 
@@ -172,6 +185,8 @@ private slots:
         QTest::newRow("damaged file") << "damaged" << damaged;
         QTest::newRow("zero-byte file") << "zero" << damaged;
         QTest::newRow("diary cut short") << "truncated" << damaged;
+        QTest::newRow("half a diary") << "half" << damaged;
+        QTest::newRow("a damaged page") << "page" << damaged;
         QTest::newRow("random bytes") << "random" << damaged;
         QTest::newRow("diary open in another program")
             << "held" << "Dagboken används redan av ett annat program, till exempel en annan Ternvall: %1. Applikationen kommer nu att avslutas. Info: ";
@@ -240,6 +255,10 @@ private slots:
             QVERIFY(QFile::setPermissions(path, QFile::WriteOwner));
         else if (situation == QLatin1String("truncated"))
             QVERIFY(QFile::resize(path, 64 * 1024));
+        else if (situation == QLatin1String("half"))
+            QVERIFY(QFile::resize(path, QFileInfo(path).size() / 2));
+        else if (situation == QLatin1String("page"))
+            damagePage(path);
         else if (situation == QLatin1String("held"))
             held = std::make_unique<THeldDiary>(path);
         if (situation == QLatin1String("noversion"))
@@ -299,14 +318,10 @@ private slots:
             QVERIFY(app.State() != TCorvaleApp::TState::Open);
             QCOMPARE(watcher.LeftOpen(), 0);
         }
-        // Opening a database at all makes the engine count the attachment
-        // and its transaction in the database's header: only a file the
-        // engine could not open stays byte for byte as it was. (The other
-        // program's own closing of the diary is no concern here.)
-        if (situation != QLatin1String("nodiary"))
-            QCOMPARE(snapshot(folders.DataFolder()), before);
-        else
-            QCOMPARE(snapshot(folders.DataFolder()).keys(), before.keys());
+        // Nothing is written to a diary that does not open, down to the
+        // count of attachments in its header. (The other program's own
+        // closing of the diary is no concern here.)
+        QCOMPARE(snapshot(folders.DataFolder()), before);
         held.reset();
     }
 
