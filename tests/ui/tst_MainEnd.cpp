@@ -153,6 +153,15 @@ struct TTwoDiaries
         return QTest::qWaitForWindowActive(main.get());
     }
 
+    // "Ny" in front with the activity chosen; returns the page control.
+    QTabWidget *ChooseOnNew(const QString &activity)
+    {
+        auto *pages = main->findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
+        pages->setCurrentWidget(main->findChild<QWidget *>(QStringLiteral("tshNew")));
+        main->NewPage()->SelectActivity(activity);
+        return pages;
+    }
+
     // A run on "Ny": its place, time and 10 km.
     void TypeRun(const QString &place, const QString &time)
     {
@@ -310,9 +319,7 @@ private slots:
         QVERIFY(diaries.Open());
         TfrmMain &frmMain = *diaries.main;
         TActivityPage *page = frmMain.NewPage();
-        auto *pages = frmMain.findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
-        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
-        page->SelectActivity(activity);
+        QTabWidget *pages = diaries.ChooseOnNew(activity);
         switch (TNewTyping(typing)) {
         case TNewTyping::Nothing:
             break;
@@ -386,9 +393,7 @@ private slots:
         TTwoDiaries diaries;
         QVERIFY(diaries.Open());
         TfrmMain &frmMain = *diaries.main;
-        auto *pages = frmMain.findChild<QTabWidget *>(QStringLiteral("pgctrlMain"));
-        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
-        frmMain.NewPage()->SelectActivity(QStringLiteral("Löpning"));
+        QTabWidget *pages = diaries.ChooseOnNew(QStringLiteral("Löpning"));
         diaries.TypeRun(QStringLiteral("Hamnen"), time);
         pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshSearch")));
 
