@@ -81,6 +81,18 @@ public:
     TCorvaleApp &App() { return m_app; }
     QAction *Item(const char *name) { return m_window.findChild<QAction *>(QLatin1String(name)); }
 
+    // "Byt användare" with the slot chosen in "Välj användare".
+    void ChooseUser(int slot)
+    {
+        other = [slot](QWidget *window) {
+            if (window->objectName() != QLatin1String("frmDbSelect"))
+                return;
+            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(slot))->click();
+            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+        };
+        Item("mnuiDb")->trigger();
+    }
+
     QString answer;
     QStringList messages;
     std::function<void(QWidget *)> restore;
@@ -393,14 +405,8 @@ private slots:
         }
         TMainWindow w;
         QVERIFY(w.Open());
-        w.other = [](QWidget *window) {
-            if (window->objectName() != QLatin1String("frmDbSelect"))
-                return;
-            window->findChild<QRadioButton *>(QStringLiteral("rgbDb2"))->click();
-            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-        };
         TScreenWatch watch(w);
-        w.Item("mnuiDb")->trigger();
+        w.ChooseUser(2);
         QCOMPARE(w.App().GetUserNumber(), 2);
         QVERIFY(w.Open());
         const QString title = w.Window().windowTitle();
@@ -431,17 +437,9 @@ private slots:
         settings.Save();
         TMainWindow w;
         QVERIFY(w.Open());
-        int choose = 2;
-        w.other = [&choose](QWidget *window) {
-            if (window->objectName() != QLatin1String("frmDbSelect"))
-                return;
-            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(choose))->click();
-            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-        };
-        w.Item("mnuiDb")->trigger();
+        w.ChooseUser(2);
         QTRY_COMPARE(w.App().GetUserNumber(), 2);
-        choose = 1;
-        w.Item("mnuiDb")->trigger();
+        w.ChooseUser(1);
         QTRY_COMPARE(w.App().GetUserNumber(), 1);
         QVERIFY(w.Window().close());
         const QStringList told = w.messages.filter(QStringLiteral("Är disken ansluten?"));
@@ -468,16 +466,8 @@ private slots:
         }
         TMainWindow w;
         QVERIFY(w.Open());
-        int choose = 0;
-        w.other = [&choose](QWidget *window) {
-            if (window->objectName() != QLatin1String("frmDbSelect"))
-                return;
-            window->findChild<QRadioButton *>(QStringLiteral("rgbDb%1").arg(choose))->click();
-            window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-        };
         for (const int slot : {2, 1, 3}) {
-            choose = slot;
-            w.Item("mnuiDb")->trigger();
+            w.ChooseUser(slot);
             QTRY_COMPARE(w.App().GetUserNumber(), slot);
             QVERIFY(w.Open());
             for (int closed = 1; closed <= 3; ++closed) {
