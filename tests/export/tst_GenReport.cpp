@@ -71,6 +71,28 @@ QStringList rowNames(const QStringList &pages)
     return names;
 }
 
+// A file of the name an earlier print left.
+const QByteArray olderPdfBytes("%PDF-1.4 an older print\n%%EOF\n");
+
+bool writeOlderPdf(const QString &file)
+{
+    QFile stream(file);
+    return stream.open(QIODevice::WriteOnly) && stream.write(olderPdfBytes) == olderPdfBytes.size();
+}
+
+// What a print that did not finish left in the folder: the older file as it
+// was when there was one, else nothing, and nothing beside it. Empty when so.
+QString leftByUnfinishedPrint(const QString &folder, const QString &file, bool older)
+{
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    if (files != (older ? QStringList{QFileInfo(file).fileName()} : QStringList()))
+        return QStringLiteral("files left: ") + files.join(QStringLiteral(", "));
+    QFile stream(file);
+    if (older && (!stream.open(QIODevice::ReadOnly) || stream.readAll() != olderPdfBytes))
+        return QStringLiteral("the older file changed");
+    return QString();
+}
+
 template <class E>
 QString messageOf(const std::function<void()> &call)
 {
@@ -383,12 +405,8 @@ private slots:
         print.PrepareList(&grid, QStringLiteral("Löpning"), false);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("lista.pdf"));
-        const QByteArray olderBytes("%PDF-1.4 an older print\n%%EOF\n");
-        if (older) {
-            QFile stream(file);
-            QVERIFY(stream.open(QIODevice::WriteOnly));
-            stream.write(olderBytes);
-        }
+        if (older)
+            QVERIFY(writeOlderPdf(file));
         TAnswers answers;
         answers.pdfFile = file;
         {
@@ -406,13 +424,7 @@ private slots:
         QVERIFY2(answers.messages.constFirst().startsWith(QStringLiteral("Filen %1 kunde inte skrivas färdigt").arg(file)),
                  qPrintable(answers.messages.constFirst()));
         QVERIFY(answers.messages.constFirst().contains(QStringLiteral("En äldre fil med samma namn är kvar som den var")));
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 older ? QStringList{QStringLiteral("lista.pdf")} : QStringList());
-        if (older) {
-            QFile stream(file);
-            QVERIFY(stream.open(QIODevice::ReadOnly));
-            QCOMPARE(stream.readAll(), olderBytes);
-        }
+        QCOMPARE(leftByUnfinishedPrint(folder.path(), file, older), QString());
         QVERIFY(!QGuiApplication::overrideCursor());
 
         // With room on the disk the new print takes the older file's place.
@@ -443,12 +455,8 @@ private slots:
         print.PrepareList(&grid, QStringLiteral("Aktiviteter"), false);
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("lista.pdf"));
-        const QByteArray olderBytes("%PDF-1.4 an older print\n%%EOF\n");
-        if (older) {
-            QFile stream(file);
-            QVERIFY(stream.open(QIODevice::WriteOnly));
-            stream.write(olderBytes);
-        }
+        if (older)
+            QVERIFY(writeOlderPdf(file));
         QStringList progress;
         TModalWatcher watcher([&progress](QWidget *window) {
             progress.append(window->objectName() + QLatin1Char(' ') + window->windowTitle());
@@ -460,13 +468,7 @@ private slots:
         QCOMPARE(messageOf<EAbort>([&] { print.PrintListToFile(file); }), QStringLiteral("Operation aborted"));
         // The progress window and no message.
         QCOMPARE(progress, QStringList{QStringLiteral("frmPrintProgress Skriver ut")});
-        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 older ? QStringList{QStringLiteral("lista.pdf")} : QStringList());
-        if (older) {
-            QFile stream(file);
-            QVERIFY(stream.open(QIODevice::ReadOnly));
-            QCOMPARE(stream.readAll(), olderBytes);
-        }
+        QCOMPARE(leftByUnfinishedPrint(folder.path(), file, older), QString());
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
