@@ -90,7 +90,7 @@ const QStringList topicTable = {
     "replay.htm#Info", "objectives.htm", "objectives.htm#Create", "objectives.htm#Edit", "objectives.htm#Rename",
     "objectives.htm#Delete", "objectives.htm#Monitor", "pulse.htm", "pulse.htm#Create", "pulse.htm#Edit",
     "pulse.htm#Delete", "export.htm", "user.htm", "settings.htm", "settings.htm#Activity", "settings.htm#Summary",
-    "settings.htm#Personal", "settings.htm#Names", "about.htm",
+    "settings.htm#Personal", "settings.htm#Names", "about.htm", "watchimport.htm", "textimport.htm",
 };
 
 // A window with a menu bar, standing in for one of the nine.
@@ -438,7 +438,7 @@ private slots:
         QTest::newRow("help without menu") << 12 << "HelpMenu 02";
         QTest::newRow("remove missing help") << 13 << "HelpMenu 03";
         QTest::newRow("topic below the table") << 21 << "CorvaleHelp 01. Invalid help topic: -1";
-        QTest::newRow("topic beyond the table") << 22 << "CorvaleHelp 01. Invalid help topic: 76";
+        QTest::newRow("topic beyond the table") << 22 << "CorvaleHelp 01. Invalid help topic: 78";
     }
     void callerFaultsRaiseTheirIds()
     {
@@ -470,7 +470,7 @@ private slots:
         case 12: step = [&] { forms.AddHelpMenu(form.get(), nullptr); }; break;
         case 13: step = [&] { forms.RemoveHelpMenu(form.get(), menu); }; break;
         case 21: step = [&] { help.ShowHelp(-1); }; break;
-        case 22: step = [&] { help.ShowHelp(76); }; break;
+        case 22: step = [&] { help.ShowHelp(78); }; break;
         }
         QCOMPARE(faultOf(step), message);
         // A refused registration registers nothing.
@@ -551,7 +551,7 @@ private slots:
     void everyLinkOfThePagesLeadsToAPageAndAnchor()
     {
         const QStringList pages = CorvaleHelp::PageFiles();
-        QCOMPARE(pages.size(), 17);
+        QCOMPARE(pages.size(), 19);
         QStringList broken;
         for (const QString &page : pages) {
             const auto document = loadPage(helpDir + QLatin1Char('/') + page);
@@ -650,7 +650,7 @@ private slots:
         help.SetViewer(&CorvaleForms());
         help.ShowHelp(0);
         QTreeWidget *contents = helpWindow()->Contents();
-        QCOMPARE(contents->topLevelItemCount(), 17);
+        QCOMPARE(contents->topLevelItemCount(), 19);
         QCOMPARE(contents->topLevelItem(0)->text(0), QStringLiteral("Välkommen till Ternvall"));
         QCOMPARE(contents->topLevelItem(1)->text(0), QStringLiteral("Aktiviteter"));
         QCOMPARE(contents->topLevelItem(16)->text(0), QStringLiteral("Om Ternvall"));
