@@ -29,6 +29,7 @@
 #include "foundation/PGUtils.h"
 #include "foundation/PGUtilsWidgets.h"
 #include "reference/Course.h"
+#include "import/TextImportWindow.h"
 #include "import/WatchImport.h"
 #include "reference/CurrentCourse.h"
 #include "reference/Exercise.h"
