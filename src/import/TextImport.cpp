@@ -2,10 +2,10 @@
 
 #include "app/CorvaleApp.h"
 #include "foundation/DefReg.h"
-#include "import/ImportEntry.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PGUtils.h"
 #include "foundation/SettingsFiles.h"
+#include "import/ImportEntry.h"
 #include "model/ActivityName.h"
 #include "model/ClasshieCardio.h"
 #include "model/ClasshieGolf.h"

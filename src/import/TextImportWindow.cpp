@@ -362,23 +362,7 @@ void TfrmTextImport::Scan()
     if (!m_loaded || m_busy)
         return;
     TakeChoices();
-    m_busy = true;
-    QElapsedTimer pace;
-    pace.start();
-    try {
-        m_scan = TextImport::Scan(m_app, m_file, m_mapping, [this, &pace](int permille) {
-            if (pace.elapsed() >= paintInterval) {
-                m_pgsbrImport->setValue(permille);
-                letPaint();
-                pace.restart();
-            }
-            return true;
-        });
-    } catch (...) {
-        m_busy = false;
-        throw;
-    }
-    m_busy = false;
+    RunBusy([this](const TTextImportProgress &progress) { m_scan = TextImport::Scan(m_app, m_file, m_mapping, progress); });
     m_pgsbrImport->setValue(0);
 
     // Every activity text of the file: those without a type first.
@@ -404,6 +388,27 @@ void TfrmTextImport::Scan()
     if (m_scan.Missing.AmbiguousDates)
         summary += QStringLiteral(" Datum som 3/4/2024 kan läsas på två sätt: välj datumordning.");
     m_lblSummary->setText(summary);
+}
+
+void TfrmTextImport::RunBusy(const std::function<void(const TTextImportProgress &)> &run)
+{
+    m_busy = true;
+    QElapsedTimer pace;
+    pace.start();
+    try {
+        run([this, &pace](int permille) {
+            if (pace.elapsed() >= paintInterval || permille == 1000) {
+                m_pgsbrImport->setValue(permille);
+                letPaint();
+                pace.restart();
+            }
+            return true;
+        });
+    } catch (...) {
+        m_busy = false;
+        throw;
+    }
+    m_busy = false;
 }
 
 void TfrmTextImport::FillPreview()
@@ -478,24 +483,10 @@ void TfrmTextImport::btnImportClick()
         if (item->checkState() != Qt::Checked)
             skipped.insert(item->data(Qt::UserRole).toInt());
     }
-    m_busy = true;
-    QElapsedTimer pace;
-    pace.start();
     TTextImportResult result;
-    try {
-        result = TextImport::Import(m_app, m_file, m_mapping, skipped, [this, &pace](int permille) {
-            if (pace.elapsed() >= paintInterval || permille == 1000) {
-                m_pgsbrImport->setValue(permille);
-                letPaint();
-                pace.restart();
-            }
-            return true;
-        });
-    } catch (...) {
-        m_busy = false;
-        throw;
-    }
-    m_busy = false;
+    RunBusy([&](const TTextImportProgress &progress) {
+        result = TextImport::Import(m_app, m_file, m_mapping, skipped, progress);
+    });
     TDefRegistry registry(TDefRegistry::THive::User);
     m_mapping.Remember(registry);
     ShowProblems(result.Problems);

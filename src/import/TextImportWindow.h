@@ -69,6 +69,8 @@ private:
     void TakeChoices();
     // Reads the whole file with the mapping: preview, problems, duplicates.
     void Scan();
+    // Runs a reading of the whole file with the progress bar painted.
+    void RunBusy(const std::function<void(const TTextImportProgress &)> &run);
     void FillPreview();
     void ShowProblems(const QList<TImportProblem> &problems);
     bool Busy() const { return m_busy; }
