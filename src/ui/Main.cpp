@@ -28,9 +28,9 @@
 #include "foundation/Observer.h"
 #include "foundation/PGUtils.h"
 #include "foundation/PGUtilsWidgets.h"
-#include "reference/Course.h"
 #include "import/TextImportWindow.h"
 #include "import/WatchImport.h"
+#include "reference/Course.h"
 #include "reference/CurrentCourse.h"
 #include "reference/Exercise.h"
 #include "ui/Calendar.h"
@@ -321,8 +321,8 @@ void TfrmMain::BuildMenus()
     connect(m_mnuiRemove, &QAction::triggered, this, [this] { Guard([this] { mnuiRemoveClick(); }); });
     m_mnuiExport = AddMenuItem(m_mnuArchive, "mnuiExport", QStringLiteral("&Exportera aktiviteter..."), QKeySequence());
     connect(m_mnuiExport, &QAction::triggered, this, [this] { Guard([this] { mnuiExportClick(); }); });
-    AddTextImportItem(m_mnuArchive);
     AddWatchImportItem(m_mnuArchive);
+    AddTextImportItem(m_mnuArchive);
     m_mnuiSort = AddMenuItem(m_mnuArchive, "mnuiSort", QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R));
     connect(m_mnuiSort, &QAction::triggered, this, [this] { Guard([this] { mnuiSortClick(); }); });
     m_mnuiPrint = AddMenuItem(m_mnuArchive, "mnuiPrint", QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -461,10 +461,10 @@ void TfrmMain::BuildToolBars()
                             standard(QStyle::SP_DialogResetButton));
     m_tbtnSettings = addButton(m_tobarArchive, "tbtnSettings", QStringLiteral("Inställningar"), m_mnuiSettings,
                                QIcon::fromTheme(QStringLiteral("preferences-system"), standard(QStyle::SP_ComputerIcon)));
-
     m_tbtnWatchImport = addButton(m_tobarArchive, "tbtnWatchImport", QStringLiteral("Importera pass från en klocka"),
                                   m_mnuiWatchImport, QIcon::fromTheme(QStringLiteral("document-import"),
                                                                       standard(QStyle::SP_DriveHDIcon)));
+
     m_tobarShow = new QToolBar(QStringLiteral("Visa"), this);
     m_tobarShow->setObjectName(QStringLiteral("tobarShow"));
     addToolBar(Qt::TopToolBarArea, m_tobarShow);
@@ -1180,13 +1180,13 @@ void TfrmMain::FormDestroy()
     m_frmObjectives = nullptr;
     delete m_frmExport;
     m_frmExport = nullptr;
+    delete m_frmWatchImport;
+    m_frmWatchImport = nullptr;
     delete m_frmTextImport;
     m_frmTextImport = nullptr;
     if (m_app.State() == TCorvaleApp::TState::Open)
         m_app.Disconnect();
     RemoveWindowsAndHelpMenus();
     if (m_observer && m_app.IsAttached(m_observer))
-    delete m_frmWatchImport;
-    m_frmWatchImport = nullptr;
         m_app.Detach(m_observer);
 }

@@ -299,15 +299,15 @@ private:
     // The export window over the found activities, made on first use and
     // kept; only while this window is the active one.
     void mnuiExportClick();
-    // The import of a text file: its menu item, the window, and the list
-    // searched again after an import.
-    void AddTextImportItem(QMenu *menu);
-    void mnuiTextImportClick();
     // The watch import: its menu item, the window, and the list searched
     // again after an import.
     void AddWatchImportItem(QMenu *menu);
     void mnuiWatchImportClick();
     void WatchImportDone(int count);
+    // The import of a text file: its menu item, the window, and the list
+    // searched again after an import.
+    void AddTextImportItem(QMenu *menu);
+    void mnuiTextImportClick();
     void TextImportDone(int count);
     void mnuiCopyFromEditClick();
     void mnuiCurrentCourseClick();
@@ -399,13 +399,13 @@ private:
     // The export window and its menu item, enabled as tbtnRemove.
     TfrmExport *m_frmExport = nullptr;
     QAction *m_mnuiExport = nullptr;
+    TfrmWatchImport *m_frmWatchImport = nullptr;
+    QAction *m_mnuiWatchImport = nullptr;
+    QToolButton *m_tbtnWatchImport = nullptr;
     TfrmTextImport *m_frmTextImport = nullptr;
     QAction *m_mnuiTextImport = nullptr;
     TSubjectObserver *m_observer = nullptr;
 
-    TfrmWatchImport *m_frmWatchImport = nullptr;
-    QAction *m_mnuiWatchImport = nullptr;
-    QToolButton *m_tbtnWatchImport = nullptr;
     // Status bar.
     QLabel *m_status = nullptr;   // panel 0
     QProgressBar *m_pgsbrMain = nullptr;
