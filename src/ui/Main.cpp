@@ -450,6 +450,11 @@ void TfrmMain::BuildToolBars()
                            standard(QStyle::SP_DialogSaveButton));
     m_tbtnRemove = addButton(m_tobarArchive, "tbtnRemove", QStringLiteral("Tag bort aktivitet"), m_mnuiRemove,
                              standard(QStyle::SP_TrashIcon));
+    // Beside the list's own commands, where the menu has its import items; the
+    // settings button stays last.
+    m_tbtnWatchImport = addButton(m_tobarArchive, "tbtnWatchImport", QStringLiteral("Importera pass från en klocka"),
+                                  m_mnuiWatchImport, QIcon::fromTheme(QStringLiteral("document-import"),
+                                                                      standard(QStyle::SP_DriveHDIcon)));
     m_tbtnSort = addButton(m_tobarArchive, "tbtnSort", QStringLiteral("Sortera aktiviteter"), m_mnuiSort,
                            standard(QStyle::SP_ArrowDown));
     m_tbtnPrint = addButton(m_tobarArchive, "tbtnPrint", QStringLiteral("Skriv ut aktiviteter"), m_mnuiPrint,
@@ -461,9 +466,6 @@ void TfrmMain::BuildToolBars()
                             standard(QStyle::SP_DialogResetButton));
     m_tbtnSettings = addButton(m_tobarArchive, "tbtnSettings", QStringLiteral("Inställningar"), m_mnuiSettings,
                                QIcon::fromTheme(QStringLiteral("preferences-system"), standard(QStyle::SP_ComputerIcon)));
-    m_tbtnWatchImport = addButton(m_tobarArchive, "tbtnWatchImport", QStringLiteral("Importera pass från en klocka"),
-                                  m_mnuiWatchImport, QIcon::fromTheme(QStringLiteral("document-import"),
-                                                                      standard(QStyle::SP_DriveHDIcon)));
 
     m_tobarShow = new QToolBar(QStringLiteral("Visa"), this);
     m_tobarShow->setObjectName(QStringLiteral("tobarShow"));
