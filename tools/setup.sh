@@ -33,6 +33,9 @@ if [ "$mode" = test ]; then
     # which asks dpkg-shlibdeps for the libraries) are checked by the
     # desktop's and Debian's own validators.
     packages+=(desktop-file-utils appstream lintian dpkg-dev file)
+    # The tests of a diary on a server start a Firebird server of their own
+    # on 127.0.0.1.
+    packages+=(firebird3.0-server)
     # The watch import's TCX and GPX files are converted by gpsbabel.
     packages+=(gpsbabel)
 fi
