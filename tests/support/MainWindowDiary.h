@@ -149,10 +149,13 @@ public:
 
     // `userName` is the name of the first diary in the machine settings, none
     // when empty; `buttons` are the message boxes' answers in preference.
+    // With a `serverFolder` ("host/port:/folder/") the settings name that
+    // folder instead, whose diary the caller made through the server.
     explicit TMainWindowDiary(const TFill &fill = {}, const QString &userName = QString(),
                               TOpening opening = TOpening::UntilTitled,
-                              const QStringList &buttons = {QStringLiteral("btnOK")})
-        : m_buttons(buttons), m_installed(Install(m_folders, fill, userName)),
+                              const QStringList &buttons = {QStringLiteral("btnOK")},
+                              const QString &serverFolder = QString())
+        : m_buttons(buttons), m_installed(Install(m_folders, fill, userName, serverFolder)),
           m_watcher([this](QWidget *window) { Answer(window); }), m_app(Options()), m_window(m_app)
     {
         m_window.show();
@@ -238,10 +241,13 @@ private:
         return result;
     }
 
-    static bool Install(const TTestFolders &folders, const TFill &fill, const QString &userName)
+    static bool Install(const TTestFolders &folders, const TFill &fill, const QString &userName,
+                        const QString &serverFolder)
     {
-        const QString path = folders.DataFolder() + QStringLiteral("/Corvale1.gdb");
-        DiaryDatabase::Create(path, QStringLiteral(TERNVALL_SCHEMA_FILE));
+        const QString folder = serverFolder.isEmpty() ? folders.DataFolder() + QLatin1Char('/') : serverFolder;
+        const QString path = folder + QStringLiteral("Corvale1.gdb");
+        if (serverFolder.isEmpty())
+            DiaryDatabase::Create(path, QStringLiteral(TERNVALL_SCHEMA_FILE));
         if (fill) {
             TDiaryWriter writer(path);
             fill(writer);
@@ -250,7 +256,7 @@ private:
         if (!userName.isEmpty())
             machine->setValue(QStringLiteral("DbSelectNames/1"), userName);
         machine->setValue(QStringLiteral("Version"), QStringLiteral("2.3.0"));
-        machine->setValue(QStringLiteral("Database/Location"), folders.DataFolder() + QLatin1Char('/'));
+        machine->setValue(QStringLiteral("Database/Location"), folder);
         return true;
     }
 
