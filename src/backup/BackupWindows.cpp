@@ -354,6 +354,11 @@ void TfrmBackupProgress::Follow(TBackupRun &run, const QString &text)
     raise();
 }
 
+QString TfrmBackupProgress::Text() const
+{
+    return m_lblBackupProgress->text();
+}
+
 void TfrmBackupProgress::closeEvent(QCloseEvent *event)
 {
     // The run goes on whatever the window does; it hides when the run ends.

@@ -91,6 +91,8 @@ public:
 
     // Shows `text` and the progress of `run` until it ends, then hides.
     void Follow(TBackupRun &run, const QString &text);
+    // What the run followed last is doing.
+    QString Text() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -683,6 +683,9 @@ void TfrmMain::EndProgram()
     // it returns, and any box it opens then ends with the loops.
     HideProgramWindows();
     hide();
+    // A backup or restore that runs finishes first: half a backup is none,
+    // and its diary is released when it ends.
+    Guard([this] { WaitForBackupAtEnd(); });
 }
 
 void TfrmMain::HideProgramWindows()

@@ -245,6 +245,9 @@ private:
     // Returns once the backup or restore running in the background has
     // ended, its progress window up meanwhile.
     void WaitForBackup();
+    // As WaitForBackup, when the program is asked to end from outside: what
+    // it waits for is also written to the standard error.
+    void WaitForBackupAtEnd();
     // Runs `work` on the diary in a thread of its own after any run before
     // it, with the progress window showing `text`, and returns once it has
     // ended: why it failed, empty when it did not.

@@ -18,12 +18,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProgressBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTextStream>
 #include <QTimer>
 
 using MainWindow::BusyId;
@@ -83,6 +85,19 @@ void TfrmMain::WaitForBackup()
         m_frmBackupProgress->raise();
     }
     m_backupRun->Wait();
+}
+
+void TfrmMain::WaitForBackupAtEnd()
+{
+    if (!m_backupRun || !m_backupRun->Running())
+        return;
+    // A program ended from a terminal or by a logout may have no window the
+    // user sees; the terminal is told why it has not ended yet.
+    const QString text = m_frmBackupProgress ? m_frmBackupProgress->Text() : QString();
+    QTextStream(stderr) << QStringLiteral("Ternvall avslutas när detta är klart: %1 (%2)\n")
+                               .arg(text, QDir::toNativeSeparators(m_backupRun->DiaryPath()))
+                        << Qt::flush;
+    WaitForBackup();
 }
 
 namespace
@@ -352,14 +367,21 @@ bool TfrmMain::OfferRestoreOfDamaged(const EDbClientError &error)
     // from its last opening says which backups are its own.
     backups->SetDiaryId(DiaryIdentity::Remembered(m_app.GetDbPath()));
     // The newest backup that is whole and restores on trial is offered; why
-    // a newer one is not is said.
+    // a newer one is not is said. The trial restores take as long as a
+    // restore and run beside the windows as one does.
     TNewestChoice choice;
     {
         TBusyPeriod busy(m_cursor, BusyId);
         SetStatus(QStringLiteral("Kontrollerar säkerhetskopian..."));
-        choice = backups->ChooseNewest(true);
+        const QString failure = RunWithProgress(backups->DiaryPath(), QStringLiteral("Kontrollerar säkerhetskopian…"),
+                                                [&backups, &choice](const TBackupRun::TProgress &progress) {
+                                                    backups->SetProgress(progress);
+                                                    choice = backups->ChooseNewest(true);
+                                                });
         SetStatus(QString());
         SetProgress(0);
+        if (!failure.isEmpty())
+            throw EBackupError(failure);
     }
     if (!choice.item)
         return false;

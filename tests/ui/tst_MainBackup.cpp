@@ -8,6 +8,7 @@
 #include "support/ModalWatcher.h"
 
 #include "app/CorvaleApp.h"
+#include "app/EndSignals.h"
 #include "backup/Backups.h"
 #include "backup/DiaryIdentity.h"
 #include "foundation/DbClient.h"
@@ -28,6 +29,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -46,11 +50,11 @@ QString diaryPath(const TTestFolders &folders)
 }
 
 // A diary of 60 entries in slot 1, the user's.
-void install(const TTestFolders &folders)
+void install(const TTestFolders &folders, int entries = 60)
 {
     DiaryDatabase::Create(diaryPath(folders), QStringLiteral(TERNVALL_SCHEMA_FILE));
     TSampleDiaryOptions sample;
-    sample.Entries = 60;
+    sample.Entries = entries;
     sample.Years = 1;
     sample.End = QDate(2026, 6, 30);
     SampleDiary::FillFile(diaryPath(folders), QStringLiteral("SYSDBA"), QStringLiteral("hollyfern"), sample);
@@ -122,11 +126,12 @@ private:
 
 // What is on the screen, looked at every 10 ms while the event loop runs:
 // whether the backup's progress window is up, with its text, and the main
-// window's title then.
+// window's title then. A watch made before the main window (to see its
+// start) sees no title and no messages.
 class TScreenWatch
 {
 public:
-    explicit TScreenWatch(TMainWindow &w) : m_window(w)
+    explicit TScreenWatch(TMainWindow *w = nullptr) : m_window(w)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
@@ -138,6 +143,7 @@ public:
         bool progress = false;
         QString progressText;
         QString title;
+        bool mainShown = false;
         int messages = 0;
     };
     QList<TSight> sights;
@@ -164,8 +170,11 @@ private:
     void Look()
     {
         TSight sight;
-        sight.title = m_window.Window().windowTitle();
-        sight.messages = int(m_window.messages.size());
+        if (m_window) {
+            sight.title = m_window->Window().windowTitle();
+            sight.mainShown = m_window->Window().isVisible();
+            sight.messages = int(m_window->messages.size());
+        }
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (top->objectName() == QLatin1String("frmBackupProgress") && top->isVisible()) {
                 sight.progress = true;
@@ -176,8 +185,43 @@ private:
         sights.append(sight);
     }
 
-    TMainWindow &m_window;
+    TMainWindow *m_window;
     QTimer m_timer;
+};
+
+// Whether the backup's progress window is on the screen.
+bool progressWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->objectName() == QLatin1String("frmBackupProgress") && window->isVisible();
+    });
+}
+
+// What the process writes to its standard error while the object exists.
+class TStandardErrorCapture
+{
+public:
+    TStandardErrorCapture()
+    {
+        QVERIFY(m_file.open());
+        m_saved = ::dup(STDERR_FILENO);
+        ::dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~TStandardErrorCapture()
+    {
+        ::dup2(m_saved, STDERR_FILENO);
+        ::close(m_saved);
+    }
+    QString Text()
+    {
+        m_file.seek(0);
+        return QString::fromLocal8Bit(m_file.readAll());
+    }
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
 };
 }
 
@@ -373,7 +417,7 @@ private slots:
         install(folders);
         TMainWindow w;
         QVERIFY(w.Open());
-        TScreenWatch watch(w);
+        TScreenWatch watch(&w);
         w.Item("mnuiBackupNow")->trigger();
         QVERIFY2(watch.ProgressSeen(), qPrintable(QString::number(watch.sights.size())));
         QCOMPARE(watch.ProgressTexts(), QStringList{QStringLiteral("Säkerhetskopierar dagboken…")});
@@ -405,7 +449,7 @@ private slots:
         }
         TMainWindow w;
         QVERIFY(w.Open());
-        TScreenWatch watch(w);
+        TScreenWatch watch(&w);
         w.ChooseUser(2);
         QCOMPARE(w.App().GetUserNumber(), 2);
         QVERIFY(w.Open());
@@ -422,6 +466,48 @@ private slots:
             QVERIFY2(made.first().verified && !made.first().damaged, qPrintable(made.first().path));
             QCOMPARE(made.first().entries, 60);
         }
+    }
+
+    // A signal that ends the program while the closed diary is backed up
+    // behind the new one: the program finishes the backup with its
+    // progress window up, says on the standard error what it waits for, and
+    // the backup is complete and verified.
+    void endSignalWaitsForTheBackupInView()
+    {
+        TTestFolders folders;
+        // Large enough for its backup to run when the signal comes.
+        install(folders, 3000);
+        const QString second = folders.DataFolder() + QStringLiteral("/Corvale2.gdb");
+        DiaryDatabase::Create(second, QStringLiteral(TERNVALL_SCHEMA_FILE));
+        TEndSignals endSignals;
+        TMainWindow w;
+        QVERIFY(w.Open());
+        QObject::connect(&endSignals, &TEndSignals::EndRequested, &w.Window(), [&w] { w.Window().EndProgram(); });
+        w.ChooseUser(2);
+        QCOMPARE(w.App().GetUserNumber(), 2);
+        QVERIFY(TEndSignals::Caught());
+        TScreenWatch watch(&w);
+        QString said;
+        {
+            TStandardErrorCapture capture;
+            QVERIFY(progressWindowShown());
+            watch.sights.clear();
+            QCOMPARE(::raise(SIGTERM), 0);
+            QVERIFY(QTest::qWaitFor([&] { return w.Window().TerminationRequested(); }, 5000));
+            // The signal's handler has returned; the backup has ended.
+            QVERIFY(!w.Window().isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(TBackups(diaryPath(folders), 1).List().size() == 1, 30000);
+            said = capture.Text();
+        }
+        QVERIFY2(std::any_of(watch.sights.cbegin(), watch.sights.cend(),
+                             [](const TScreenWatch::TSight &s) { return s.progress && !s.mainShown; }),
+                 "no progress while the ending program waited");
+        QVERIFY2(said.contains(QStringLiteral("Ternvall avslutas när detta är klart: Säkerhetskopierar dagboken… (%1)\n")
+                                   .arg(diaryPath(folders))),
+                 qPrintable(said));
+        const QList<TBackupItem> made = TBackups(diaryPath(folders), 1).List();
+        QVERIFY(made.first().verified && !made.first().damaged);
+        QCOMPARE(made.first().entries, 3000);
     }
 
     // A backup folder on a disk that is not there is told at the first
@@ -590,9 +676,14 @@ private slots:
                 QVERIFY(file.write(QByteArray(16384, '\x5a')) == 16384);
             }
         }
+        // The backups are tried beside the windows, with their progress
+        // window up, before the question.
+        TScreenWatch watch;
         TMainWindow w(accept ? QStringLiteral("btnYes") : QStringLiteral("btnNo"));
         // The restored diary opens from the posted message.
         QTest::qWait(300);
+        QVERIFY2(watch.ProgressTexts().contains(QStringLiteral("Kontrollerar säkerhetskopian…")),
+                 qPrintable(watch.ProgressTexts().join(u',')));
         QVERIFY(!w.messages.isEmpty());
         QVERIFY2(w.messages.first().startsWith(QStringLiteral("Databasfilen ") + diaryPath(folders)
                                                + QStringLiteral(" är skadad eller ingen dagbok.")),
