@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int maxWindows = 9;
 const QString mainWindowName = QStringLiteral("frmMain");
 const QString windowMenuName = QStringLiteral("mnuiWindow");
 
@@ -24,9 +23,9 @@ const QString windowMenuName = QStringLiteral("mnuiWindow");
 }
 }
 
-const std::array<TWindowEntry, 9> &WindowEntries()
+const std::array<TWindowEntry, WindowCount> &WindowEntries()
 {
-    static const std::array<TWindowEntry, 9> entries = {{
+    static const std::array<TWindowEntry, WindowCount> entries = {{
         {"frmMain", "&Huvuddialogen", "mnuiMainWindow", 1},
         {"frmRecords", "&Personbästadialogen", "mnuiRecordsWindow", 2},
         {"frmSummary", "&Summeringsdialogen", "mnuiSummaryWindow", 3},
@@ -36,6 +35,8 @@ const std::array<TWindowEntry, 9> &WindowEntries()
         {"frmCalendar", "&Kalenderdialogen", "mnuiCalendarWindow", 7},
         {"frmReplay", "&Uppspelningsdialogen", "mnuiReplayWindow", 8},
         {"frmObjectives", "&Målsättningsdialogen", "mnuiObjectivesWindow", 9},
+        {"frmWatchImport", "&Importera från klocka", "mnuiWatchImportWindow", 0},
+        {"frmTextImport", "Importera från &textfil", "mnuiTextImportWindow", 0},
     }};
     return entries;
 }
@@ -64,7 +65,7 @@ void TWindowsMenus::AddWindowMenu(QWidget *form, QMenuBar *menu)
         Fault(1);
     if (!menu)
         Fault(2);
-    if (m_windows.size() >= maxWindows)
+    if (m_windows.size() >= WindowCount)
         Fault(6);
 
     const bool isMain = form->objectName() == mainWindowName;
@@ -78,7 +79,7 @@ void TWindowsMenus::AddWindowMenu(QWidget *form, QMenuBar *menu)
         QAction *item = windowMenu->addAction(QString::fromUtf8(entry.caption));
         item->setObjectName(QString::fromLatin1(entry.entryName));
         item->setData(windowName);
-        if (!isMain)
+        if (!isMain && entry.digit > 0)
             item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + entry.digit)));
         item->setEnabled(false);
         QObject::connect(item, &QAction::triggered, windowMenu,

@@ -23,19 +23,23 @@ struct TWindowEntry
     const char *windowName; // the window's object name
     const char *caption;
     const char *entryName;  // the entry's object name
-    int digit;              // its shortcut is Ctrl + this digit
+    int digit;              // its shortcut is Ctrl + this digit; 0: none
 };
 
-// The nine windows in menu order, the main window first.
-const std::array<TWindowEntry, 9> &WindowEntries();
+// The windows that stand in the "&Fönster" menus.
+inline constexpr int WindowCount = 11;
 
-// The "&Fönster" menu of every registered window. Each of the nine windows
-// registers when it is made and unregisters when it is destroyed; its menu
-// bar then carries "&Fönster" (object name "mnuiWindow") with one entry for
-// each of the other eight windows, in table order. The main window's
-// entries have no shortcuts (its own menus use Ctrl+digit); everybody
-// else's have Ctrl+digit of the table. Choosing an entry brings its window
-// to the front.
+// The windows in menu order, the main window first, the two import windows
+// last (they have no shortcut).
+const std::array<TWindowEntry, WindowCount> &WindowEntries();
+
+// The "&Fönster" menu of every registered window. Each of the windows of
+// the table registers when it is made and unregisters when it is
+// destroyed; its menu bar then carries "&Fönster" (object name
+// "mnuiWindow") with one entry for each of the other windows, in table
+// order. The main window's entries have no shortcuts (its own menus use
+// Ctrl+digit); everybody else's have Ctrl+digit of the table where it has
+// one. Choosing an entry brings its window to the front.
 //
 // The windows are not owned. Programming faults of the callers raise
 // EWindowsMenu with the ids below.
@@ -52,7 +56,8 @@ public:
 
     // Registers the window and appends "&Fönster" with its entries to the
     // menu bar. "WindowsMenu 01" for no form, "WindowsMenu 02" for no menu
-    // bar, "WindowsMenu 06" when nine windows are registered already.
+    // bar, "WindowsMenu 06" when as many windows as the table has are
+    // registered already.
     void AddWindowMenu(QWidget *form, QMenuBar *menu);
     // Unregisters the window and, unless the program is ending, deletes its
     // "&Fönster" with the entries. "WindowsMenu 03" for no form,

@@ -80,26 +80,10 @@ TfrmTextImport::TfrmTextImport(TCorvaleApp &app, QWidget *parent) : QMainWindow(
     setWindowTitle(QStringLiteral("Importera från textfil"));
     resize(900, 640);
     BuildWindow();
-    Guard([this] {
-        CorvaleForms().AddWindowMenu(this, menuBar());
-        QAction *help = CorvaleForms().AddHelpMenu(this, menuBar());
-        connect(help, &QAction::triggered, this, [this] { Guard([this] { btnHelpClick(); }); });
-        m_menusAdded = true;
-        LoadWindowState(windowKey, this);
-    });
+    m_menus = std::make_unique<TImportWindowMenus>(*this, windowKey, [this] { btnHelpClick(); });
 }
 
-TfrmTextImport::~TfrmTextImport()
-{
-    Guard([this] { SaveWindowState(windowKey, this); });
-    Guard([this] {
-        if (m_menusAdded) {
-            m_menusAdded = false;
-            CorvaleForms().RemoveWindowMenu(this, menuBar());
-            CorvaleForms().RemoveHelpMenu(this, menuBar());
-        }
-    });
-}
+TfrmTextImport::~TfrmTextImport() = default;
 
 void TfrmTextImport::BuildWindow()
 {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "import/ImportWindow.h"
 #include "import/TextImport.h"
 
 #include <QMainWindow>
+
+#include <memory>
 
 class QComboBox;
 class QFileDialog;
@@ -81,7 +84,6 @@ private:
     TTextImportScan m_scan;
     bool m_loaded = false;
     bool m_busy = false;
-    bool m_menusAdded = false;
     bool m_filling = false;
 
     QLineEdit *m_edtFile = nullptr;
@@ -103,4 +105,5 @@ private:
     QPushButton *m_btnClose = nullptr;
     QPushButton *m_btnHelp = nullptr;
     QFileDialog *m_opendlgFile = nullptr;
+    std::unique_ptr<TImportWindowMenus> m_menus;
 };

@@ -54,26 +54,10 @@ TfrmWatchImport::TfrmWatchImport(TCorvaleApp &app, QWidget *parent) : QMainWindo
     resize(860, 480);
     BuildWindow();
     BuildMenus();
-    Guard([this] {
-        CorvaleForms().AddWindowMenu(this, menuBar());
-        QAction *help = CorvaleForms().AddHelpMenu(this, menuBar());
-        connect(help, &QAction::triggered, this, [this] { Guard([this] { btnHelpClick(); }); });
-        m_menusAdded = true;
-        LoadWindowState(windowKey, this);
-    });
+    m_menus = std::make_unique<TImportWindowMenus>(*this, windowKey, [this] { btnHelpClick(); });
 }
 
-TfrmWatchImport::~TfrmWatchImport()
-{
-    Guard([this] { SaveWindowState(windowKey, this); });
-    Guard([this] {
-        if (m_menusAdded) {
-            m_menusAdded = false;
-            CorvaleForms().RemoveWindowMenu(this, menuBar());
-            CorvaleForms().RemoveHelpMenu(this, menuBar());
-        }
-    });
-}
+TfrmWatchImport::~TfrmWatchImport() = default;
 
 void TfrmWatchImport::BuildWindow()
 {

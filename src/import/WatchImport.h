@@ -1,9 +1,11 @@
 #pragma once
 
+#include "import/ImportWindow.h"
 #include "import/WatchEntry.h"
 
 #include <QMainWindow>
 
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -93,7 +95,6 @@ private:
     std::vector<TRow> m_rows;
     QStringList m_typeNames;
     QList<TActivityFamily> m_typeFamilies;
-    bool m_menusAdded = false;
     QPushButton *m_btnFiles = nullptr;
     QPushButton *m_btnFolder = nullptr;
     QTableWidget *m_grdActivities = nullptr;
@@ -103,4 +104,5 @@ private:
     QPushButton *m_btnClose = nullptr;
     QPushButton *m_btnHelp = nullptr;
     QFileDialog *m_opendlgFiles = nullptr;
+    std::unique_ptr<TImportWindowMenus> m_menus;
 };

@@ -3,6 +3,7 @@
 
 #include "ui/Main.h"
 
+#include "app/CorvaleForms.h"
 #include "foundation/ErrorGuard.h"
 #include "import/WatchImport.h"
 
@@ -26,6 +27,7 @@ void TfrmMain::mnuiWatchImportClick()
     m_frmWatchImport->show();
     m_frmWatchImport->raise();
     m_frmWatchImport->activateWindow();
+    CorvaleForms().UpdateWindowMenus();
 }
 
 void TfrmMain::WatchImportDone(int count)

@@ -54,23 +54,29 @@ namespace
 const QString appDataDir = QStringLiteral(TERNVALL_APP_DATA_DIR);
 const QString helpDir = appDataDir + QStringLiteral("/help");
 
-// The nine windows in menu order with the entries that lead to them.
+// The windows of the window menu in menu order with the entries that lead
+// to them and the shortcuts those have outside the main window.
 struct TExpectedEntry
 {
     QString window;
     QString caption;
     QString entry;
+    QString shortcut;
 };
-const QList<TExpectedEntry> nineWindows = {
-    {QStringLiteral("frmMain"), QStringLiteral("&Huvuddialogen"), QStringLiteral("mnuiMainWindow")},
-    {QStringLiteral("frmRecords"), QStringLiteral("&Personbästadialogen"), QStringLiteral("mnuiRecordsWindow")},
-    {QStringLiteral("frmSummary"), QStringLiteral("&Summeringsdialogen"), QStringLiteral("mnuiSummaryWindow")},
-    {QStringLiteral("frmCourse"), QStringLiteral("&Banbeskrivningsdialogen"), QStringLiteral("mnuiCourseWindow")},
-    {QStringLiteral("frmFrequency"), QStringLiteral("&Aktivitetsfrekvensdialogen"), QStringLiteral("mnuiFrequencyWindow")},
-    {QStringLiteral("frmReport"), QStringLiteral("&Rapportdialogen"), QStringLiteral("mnuiReportWindow")},
-    {QStringLiteral("frmCalendar"), QStringLiteral("&Kalenderdialogen"), QStringLiteral("mnuiCalendarWindow")},
-    {QStringLiteral("frmReplay"), QStringLiteral("&Uppspelningsdialogen"), QStringLiteral("mnuiReplayWindow")},
-    {QStringLiteral("frmObjectives"), QStringLiteral("&Målsättningsdialogen"), QStringLiteral("mnuiObjectivesWindow")},
+const QList<TExpectedEntry> menuWindows = {
+    {QStringLiteral("frmMain"), QStringLiteral("&Huvuddialogen"), QStringLiteral("mnuiMainWindow"), QStringLiteral("Ctrl+1")},
+    {QStringLiteral("frmRecords"), QStringLiteral("&Personbästadialogen"), QStringLiteral("mnuiRecordsWindow"), QStringLiteral("Ctrl+2")},
+    {QStringLiteral("frmSummary"), QStringLiteral("&Summeringsdialogen"), QStringLiteral("mnuiSummaryWindow"), QStringLiteral("Ctrl+3")},
+    {QStringLiteral("frmCourse"), QStringLiteral("&Banbeskrivningsdialogen"), QStringLiteral("mnuiCourseWindow"), QStringLiteral("Ctrl+4")},
+    {QStringLiteral("frmFrequency"), QStringLiteral("&Aktivitetsfrekvensdialogen"), QStringLiteral("mnuiFrequencyWindow"),
+     QStringLiteral("Ctrl+5")},
+    {QStringLiteral("frmReport"), QStringLiteral("&Rapportdialogen"), QStringLiteral("mnuiReportWindow"), QStringLiteral("Ctrl+6")},
+    {QStringLiteral("frmCalendar"), QStringLiteral("&Kalenderdialogen"), QStringLiteral("mnuiCalendarWindow"), QStringLiteral("Ctrl+7")},
+    {QStringLiteral("frmReplay"), QStringLiteral("&Uppspelningsdialogen"), QStringLiteral("mnuiReplayWindow"), QStringLiteral("Ctrl+8")},
+    {QStringLiteral("frmObjectives"), QStringLiteral("&Målsättningsdialogen"), QStringLiteral("mnuiObjectivesWindow"),
+     QStringLiteral("Ctrl+9")},
+    {QStringLiteral("frmWatchImport"), QStringLiteral("&Importera från klocka"), QStringLiteral("mnuiWatchImportWindow"), QString()},
+    {QStringLiteral("frmTextImport"), QStringLiteral("Importera från &textfil"), QStringLiteral("mnuiTextImportWindow"), QString()},
 };
 
 // The topic table of the program's help, topic number = position.
@@ -93,7 +99,7 @@ const QStringList topicTable = {
     "settings.htm#Personal", "settings.htm#Names", "about.htm", "watchimport.htm", "textimport.htm",
 };
 
-// A window with a menu bar, standing in for one of the nine.
+// A window with a menu bar, standing in for one of the menu's windows.
 std::unique_ptr<QMainWindow> makeWindow(const QString &name)
 {
     auto window = std::make_unique<QMainWindow>();
@@ -289,16 +295,16 @@ private slots:
     // ---------------------------------------------------------------------
     // The window menu
 
-    void windowMenuHasTheOtherEightWindows_data()
+    void windowMenuHasTheOtherWindows_data()
     {
         QTest::addColumn<int>("window");
-        for (int i = 0; i < nineWindows.size(); ++i)
-            QTest::newRow(qPrintable(nineWindows.at(i).window)) << i;
+        for (int i = 0; i < menuWindows.size(); ++i)
+            QTest::newRow(qPrintable(menuWindows.at(i).window)) << i;
     }
-    void windowMenuHasTheOtherEightWindows()
+    void windowMenuHasTheOtherWindows()
     {
         QFETCH(int, window);
-        const QString name = nineWindows.at(window).window;
+        const QString name = menuWindows.at(window).window;
         auto form = makeWindow(name);
         TCorvaleForms &forms = CorvaleForms();
         forms.AddWindowMenu(form.get(), form->menuBar());
@@ -316,13 +322,13 @@ private slots:
             shortcuts.append(entry->shortcut().toString(QKeySequence::PortableText));
         }
         QStringList expectedCaptions, expectedNames, expectedShortcuts;
-        for (int i = 0; i < nineWindows.size(); ++i) {
+        for (int i = 0; i < menuWindows.size(); ++i) {
             if (i == window)
                 continue;
-            expectedCaptions.append(nineWindows.at(i).caption);
-            expectedNames.append(nineWindows.at(i).entry);
+            expectedCaptions.append(menuWindows.at(i).caption);
+            expectedNames.append(menuWindows.at(i).entry);
             // The main window's own menus use Ctrl+digit.
-            expectedShortcuts.append(name == QLatin1String("frmMain") ? QString() : QStringLiteral("Ctrl+%1").arg(i + 1));
+            expectedShortcuts.append(name == QLatin1String("frmMain") ? QString() : menuWindows.at(i).shortcut);
         }
         QCOMPARE(captions, expectedCaptions);
         QCOMPARE(names, expectedNames);
@@ -432,7 +438,7 @@ private slots:
         QTest::newRow("remove without form") << 3 << "WindowsMenu 03";
         QTest::newRow("remove without menu") << 4 << "WindowsMenu 04";
         QTest::newRow("remove without window menu") << 5 << "WindowsMenu 05";
-        QTest::newRow("tenth window") << 6 << "WindowsMenu 06";
+        QTest::newRow("one window more than the menu has") << 6 << "WindowsMenu 06";
         QTest::newRow("remove unregistered") << 7 << "WindowsMenu 07";
         QTest::newRow("help without form") << 11 << "HelpMenu 01";
         QTest::newRow("help without menu") << 12 << "HelpMenu 02";
@@ -461,8 +467,8 @@ private slots:
             step = [&] { forms.RemoveWindowMenu(form.get(), menu); };
             break;
         case 6:
-            for (int i = 0; i < 9; ++i)
-                others.push_back(std::make_unique<TRegistered>(nineWindows.at(i).window));
+            for (int i = 0; i < menuWindows.size(); ++i)
+                others.push_back(std::make_unique<TRegistered>(menuWindows.at(i).window));
             step = [&] { forms.AddWindowMenu(form.get(), menu); };
             break;
         case 7: step = [&] { forms.RemoveWindowMenu(form.get(), menu); }; break;

@@ -16,6 +16,7 @@
 #include "ui/Main.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -174,10 +175,11 @@ private slots:
                 help.append(entry->objectName() + QLatin1Char('=') + entry->text());
         }
         QCOMPARE(help, (QStringList{QStringLiteral("mnuiIntHelp=H&jälp..."), QStringLiteral("mnuiAbout=&Om...")}));
-        // Registered as the main window: eight entries without shortcuts.
+        // Registered as the main window: an entry for each other window,
+        // without shortcuts.
         QVERIFY(CorvaleForms().WindowsMenus().IsRegistered(&w.Window()));
         const auto entries = w.Menu("mnuiWindow")->actions();
-        QCOMPARE(entries.size(), 8);
+        QCOMPARE(entries.size(), 10);
         for (QAction *entry : entries)
             QVERIFY2(entry->shortcut().isEmpty(), qPrintable(entry->objectName()));
     }
@@ -218,6 +220,53 @@ private slots:
         QCoreApplication::sendPostedEvents(&w.Window(), WM_WINDOWLISTCHANGED);
         QVERIFY(!summaryEntry->isEnabled());
         QVERIFY(!menu->menuAction()->isEnabled());
+        QCOMPARE(w.messages, QStringList());
+    }
+
+    // An import window opened from "&Arkiv" stands in the main window's
+    // "&Fönster"; its entry brings it to the front, and its own "&Fönster"
+    // leads back to the main window.
+    void windowMenuLeadsToTheImportWindows_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("klocka") << "mnuiWatchImport" << "frmWatchImport" << "mnuiWatchImportWindow"
+                                << "&Importera från klocka";
+        QTest::newRow("textfil") << "mnuiTextImport" << "frmTextImport" << "mnuiTextImportWindow"
+                                 << "Importera från &textfil";
+    }
+    void windowMenuLeadsToTheImportWindows()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, window);
+        QFETCH(QString, entry);
+        QFETCH(QString, caption);
+        TMainWindow w;
+        QVERIFY(w.Ready());
+        QAction *importEntry = w.Menu("mnuiWindow")->findChild<QAction *>(entry);
+        QVERIFY(importEntry);
+        QCOMPARE(importEntry->text(), caption);
+        QVERIFY(!importEntry->isEnabled());
+
+        w.Action(qPrintable(item))->trigger();
+        QWidget *import = CorvaleForms().WindowsMenus().RegisteredWindow(window);
+        QVERIFY(import && import->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(import));
+        QVERIFY(importEntry->isEnabled());
+        QVERIFY(w.Menu("mnuiWindow")->menuAction()->isEnabled());
+
+        // Back to the main window through the import window's own menu.
+        QMenu *importMenu = MenuOfMenuBar(static_cast<QMainWindow *>(import)->menuBar(), QStringLiteral("mnuiWindow"));
+        QVERIFY(importMenu);
+        QAction *mainEntry = importMenu->findChild<QAction *>(QStringLiteral("mnuiMainWindow"));
+        QVERIFY(mainEntry && mainEntry->isEnabled());
+        mainEntry->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), &w.Window());
+
+        importEntry->trigger();
+        QTRY_COMPARE(QApplication::activeWindow(), import);
         QCOMPARE(w.messages, QStringList());
     }
 
