@@ -10,15 +10,27 @@
 //
 // The FIT files are written by a small encoder here, for speed only; the
 // import's tests read files of independent makers.
+//
+// Text import: every entry of the diary written by the program's own text
+// export (tab), then read back into a copy of the same diary without its
+// entries, as the import window does: a reading of the whole file for the
+// rows that cannot be read and those already in the diary, then the import,
+// each entry in its own transaction. Reported: the time of each, and the
+// resident memory after 10, 50 and 100 % of the rows imported, which must
+// not grow with the number of rows.
 
 #include "BenchDiary.h"
 #include "BenchProcess.h"
 
 #include "app/CorvaleApp.h"
+#include "export/TextExport.h"
+#include "foundation/DbClient.h"
 #include "import/FitDecoder.h"
 #include "import/ImportEntry.h"
+#include "import/TextImport.h"
 #include "import/WatchEntry.h"
 #include "model/ActivityName.h"
+#include "model/Activities.h"
 #include "model/Classhie.h"
 
 #include <QCoreApplication>
@@ -185,6 +197,85 @@ void WatchImportPart(int entries, const QString &diary)
                 static_cast<long long>(hundred), saved, static_cast<long long>(tenHours), savedLong);
     std::fflush(stdout);
 }
+// Every entry of the open diary written by the text export.
+void ExportAll(TCorvaleApp &app, const QString &path)
+{
+    QStringList names;
+    app.GetActivityNames(&names);
+    QList<int> numbers;
+    app.SearchActivities(names, TSearchParams(), numbers);
+    TTextExport exporter;
+    exporter.SetActivities(&app.GetActivities());
+    exporter.SetExercises(&app.GetExercises());
+    exporter.SetPrograms(&app.GetExercisePrograms());
+    exporter.SetPulses(&app.GetPulses());
+    exporter.SetTitle(QStringLiteral("Exporterat ifrån Ternvall"));
+    exporter.SetSeparator(0);
+    exporter.ExportToFile(path);
+}
+
+// Deletes every entry, keeping the reference lists.
+void DeleteEntries(TCorvaleApp &app)
+{
+    TDbTransactionGuard transaction(app.GetDatabase());
+    for (const char *table :
+         {"TrainingSessionPulse", "TrainingSessionLaps", "TrainingSessionCourse", "Running", "Biking", "Skiing", "Swimming",
+          "Inlines", "Tennis", "Skating", "Spinning", "Aerobics", "Dance", "Cardio", "Floorball", "Soccer", "IceHockey",
+          "Trekking", "Canoeing", "Other", "CardioMeasure", "GolfHole", "Golf", "WorkoutExercisePrograms", "Workout",
+          "TrainingSession"}) {
+        TDbQuery query(app.GetDatabase());
+        query.Add(QStringLiteral("delete from %1").arg(QString::fromLatin1(table)));
+        query.ExecSQL();
+    }
+    transaction.Commit();
+}
+
+void TextImportPart(int entries, const QString &diary)
+{
+    QTemporaryDir folder;
+    Bench::InstallCopy(folder.path(), diary);
+    const QString path = folder.filePath(QStringLiteral("export.txt"));
+    {
+        TCorvaleApp app;
+        app.OpenDatabase();
+        ExportAll(app, path);
+        DeleteEntries(app);
+    }
+    TCorvaleApp app;
+    app.OpenDatabase();
+    TTextImportFile file;
+    if (!file.Open(path))
+        throw EException(file.ErrorString());
+    const TTextImportMapping mapping = TTextImportMapping::Guess(file.Header());
+
+    QElapsedTimer clock;
+    clock.start();
+    double cpu = Bench::CpuMs();
+    const TTextImportScan scan = TextImport::Scan(app, file, mapping, [](int) { return true; });
+    const qint64 scanMs = clock.elapsed();
+    const double scanCpu = Bench::CpuMs() - cpu;
+    const double startMb = Bench::ResidentMb();
+    int nextMark = 100;
+    QStringList marks;
+    clock.restart();
+    cpu = Bench::CpuMs();
+    const TTextImportResult result = TextImport::Import(app, file, mapping, {}, [&](int permille) {
+        if (permille >= nextMark) {
+            marks << QString::number(Bench::ResidentMb(), 'f', 1);
+            nextMark = nextMark == 100 ? 500 : nextMark == 500 ? 1000 : 1001;
+        }
+        return true;
+    });
+    const qint64 importMs = clock.elapsed();
+    const double importCpu = Bench::CpuMs() - cpu;
+    std::printf("  %6d rows: reading %lld ms (cpu %.0f ms), import %lld ms (cpu %.0f ms; %d stored, %lld not read, "
+                "%lld already there); resident %.1f MB before, after 10 / 50 / 100 %%: %s MB, peak %.1f MB\n",
+                scan.Rows, static_cast<long long>(scanMs), scanCpu, static_cast<long long>(importMs), importCpu, result.Stored,
+                static_cast<long long>(result.Problems.size()), static_cast<long long>(scan.Duplicates.size()), startMb,
+                qPrintable(marks.join(QStringLiteral(" / "))), Bench::StatusMb("VmHWM:"));
+    std::fflush(stdout);
+    Q_UNUSED(entries);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -193,11 +284,23 @@ int main(int argc, char **argv)
     // The parts of the benchmark, each run on every diary size.
     const std::vector<std::pair<const char *, std::function<void(int, const QString &)>>> parts{
         {"Watch import (FIT)", WatchImportPart},
+        {"Text import (the program's own export)", TextImportPart},
     };
+    // "bench_import text 1000" runs only the parts whose title starts with
+    // the word, only on the diary sizes given.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const QString only = arguments.value(0);
+    QList<int> sizes;
+    for (const QString &size : arguments.mid(1))
+        sizes.append(size.toInt());
+    if (sizes.isEmpty())
+        sizes = {1000, 10000, 20000};
     try {
         for (const auto &[title, run] : parts) {
+            if (!QString::fromUtf8(title).startsWith(only, Qt::CaseInsensitive))
+                continue;
             std::printf("%s\n", title);
-            for (const int entries : {1000, 10000, 20000})
+            for (const int entries : std::as_const(sizes))
                 run(entries, Bench::CachedDiary(entries));
         }
     } catch (const EException &error) {

@@ -118,19 +118,24 @@ bool TEntryImporter::ExistsLike(const TActivity &activity)
     const TActivityFamily family = activity.Family();
     const bool duration = HoldsDuration(family);
     const bool distance = HoldsDistance(family);
-    TDbQuery query(*activity.GetDatabase());
-    if (duration || distance) {
-        query.Add(QStringLiteral("select %1, %2 from TrainingSession s join %3 t on t.Nr = s.SessionNr")
-                      .arg(duration ? QStringLiteral("t.Duration") : QStringLiteral("null"),
-                           distance ? QStringLiteral("t.Distance") : QStringLiteral("null"), activity.GetTableName()));
-    } else {
-        query.Add(QStringLiteral("select null, null from TrainingSession s"));
+    const QString select = duration || distance
+                               ? QStringLiteral("select %1, %2 from TrainingSession s join %3 t on t.Nr = s.SessionNr")
+                                     .arg(duration ? QStringLiteral("t.Duration") : QStringLiteral("null"),
+                                          distance ? QStringLiteral("t.Distance") : QStringLiteral("null"),
+                                          activity.GetTableName())
+                               : QStringLiteral("select null, null from TrainingSession s");
+    // Within one transaction the kept statement runs again unprepared.
+    std::shared_ptr<TDbQuery> &kept = m_checks[select];
+    if (!kept) {
+        kept = std::make_shared<TDbQuery>(*activity.GetDatabase());
+        kept->Add(select);
+        kept->Add(QStringLiteral("where s.SessionDate = :sd and s.SessionActivity = :sa"));
     }
-    query.Add(QStringLiteral("where s.SessionDate = :sd and s.SessionActivity = :sa"));
+    TDbQuery &query = *kept;
     query.SetDate(QStringLiteral("sd"), TTulloUtilTimeDate::StrToDate(activity.GetDate()));
     query.SetText(QStringLiteral("sa"), activity.GetActivityCode());
     TDbQueryCloser closer(query);
-    query.Open();
+    query.Reopen();
     const QString ownDuration = DurationOf(activity);
     const QString ownDistance = DistanceOf(activity);
     for (; !query.Eof(); query.Next()) {
@@ -142,6 +147,11 @@ bool TEntryImporter::ExistsLike(const TActivity &activity)
 
 int TEntryImporter::NextSessionNr(TDbConnection &database)
 {
+    // Read once a run, not once an entry: the read and its transaction cost
+    // as much as a good part of the save, and the loop below grows with the
+    // list shown.
+    if (m_nextNr > 0)
+        return m_nextNr;
     TDbQuery query(database);
     query.Add(QStringLiteral("select max(SessionNr) from TrainingSession"));
     int nr = 1;
@@ -155,6 +165,7 @@ int TEntryImporter::NextSessionNr(TDbConnection &database)
     const TActivities &loaded = m_app.GetActivities();
     for (int i = 0; i < loaded.Count(); ++i)
         nr = std::max(nr, loaded.GetActivity(i)->GetSessionNr() + 1);
+    m_nextNr = nr;
     return nr;
 }
 
@@ -168,6 +179,13 @@ int TEntryImporter::Save(TActivity &activity)
 {
     activity.SetSessionNr(NextSessionNr(*activity.GetDatabase()));
     activity.SetState(TActivity::TState::New);
-    activity.Insert();
+    try {
+        activity.Insert();
+    } catch (...) {
+        // Another program may have taken the number: read it anew.
+        m_nextNr = 0;
+        throw;
+    }
+    m_nextNr = activity.GetSessionNr() + 1;
     return activity.GetSessionNr();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,7 @@
 class TActivity;
 class TCorvaleApp;
 class TDbConnection;
+class TDbQuery;
 
 // One diary entry to be made from a file, in the program's value texts.
 // Whatever the entry's type cannot hold is left out when it is saved: a
@@ -45,6 +47,8 @@ struct TImportEntry
 // Checks whether an entry is already in the open diary and saves new
 // entries through the activity classes, each in a transaction of its own.
 // The application object must have an open diary and outlive this object.
+// One importer serves a run over many entries: it keeps its checks'
+// statements and the next session number between entries.
 class TEntryImporter final
 {
 public:
@@ -65,12 +69,17 @@ public:
     // of what the entry would store (values the type does not hold are not
     // compared; two missing values are equal). Raises the database
     // layer's error when the diary cannot be read, and Build's errors.
+    // Inside a transaction of the diary's connection the check's statement
+    // is prepared once for all the checks of that transaction.
     bool Exists(const TImportEntry &entry);
 
     // Saves the entry as a new diary entry in a transaction of its own and
     // returns its session number. On any error nothing of the entry stays
     // in the diary and the error is passed on. The entry is not added to
     // the loaded activities: the caller lists the diary again afterwards.
+    // The first save reads the highest number of the diary; the next ones
+    // count on from the last number saved, and after an error it is read
+    // again.
     int Save(const TImportEntry &entry);
 
     // The same two for an entry built elsewhere with every value set (the
@@ -90,4 +99,8 @@ private:
     int NextSessionNr(TDbConnection &database);
 
     TCorvaleApp &m_app;
+    // The checks' statements by their text.
+    QHash<QString, std::shared_ptr<TDbQuery>> m_checks;
+    // The number the next save takes; 0 when it is to be read.
+    int m_nextNr = 0;
 };

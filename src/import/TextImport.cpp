@@ -1,6 +1,7 @@
 #include "import/TextImport.h"
 
 #include "app/CorvaleApp.h"
+#include "foundation/DbClient.h"
 #include "foundation/DefReg.h"
 #include "foundation/Exceptions.h"
 #include "foundation/PGUtils.h"
@@ -1043,16 +1044,25 @@ TTextImportScan TextImport::Scan(TCorvaleApp &app, TTextImportFile &file, const 
     TEntryImporter importer(app);
     file.Rewind();
     TTextRecord record;
-    while (file.NextRow(record)) {
-        ++scan.Rows;
-        builder.Scan(record.Cells, scan.Missing);
-        QString reason;
-        const std::unique_ptr<TActivity> activity = builder.Build(record.Cells, reason);
-        if (!activity || record.Unterminated)
-            scan.Problems.append({record.Line, rowProblem(record, reason)});
-        else if (importer.Exists(*activity))
-            scan.Duplicates.append({record.Line, duplicateText(*activity)});
-        if (progress && scan.Rows % progressRows == 0 && !progress(file.Permille()))
+    bool more = true;
+    while (more) {
+        // The checks of a stretch of rows share one transaction, so that
+        // their statements are prepared once a stretch instead of once a
+        // row; the progress is told between the stretches, outside it.
+        {
+            TDbTransactionGuard reading(app.GetDatabase());
+            for (int n = 0; n < progressRows && (more = file.NextRow(record)); ++n) {
+                ++scan.Rows;
+                builder.Scan(record.Cells, scan.Missing);
+                QString reason;
+                const std::unique_ptr<TActivity> activity = builder.Build(record.Cells, reason);
+                if (!activity || record.Unterminated)
+                    scan.Problems.append({record.Line, rowProblem(record, reason)});
+                else if (importer.Exists(*activity))
+                    scan.Duplicates.append({record.Line, duplicateText(*activity)});
+            }
+        }
+        if (more && progress && !progress(file.Permille()))
             break;
     }
     return scan;
