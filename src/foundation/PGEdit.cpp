@@ -856,8 +856,61 @@ int TRepsEdit::PartNumber(const QString &text)
     return TTulloUtilNumeric::StrToInt(digits);
 }
 
+void TRepsEdit::SetKeepsTyped(bool keep)
+{
+    m_keepsTyped = keep;
+    Revalidate();
+}
+
+QString TRepsEdit::Refusal() const
+{
+    const QString typed = text().trimmed();
+    if (!m_keepsTyped)
+        return QString();
+    if (AllowSearchKeys() && typed.size() == 1 && isSearchKey(typed.at(0)))
+        return QString();
+    return RefusalOf(typed, MinValue(), MaxValue());
+}
+
+QString TRepsEdit::RefusalOf(const QString &text, const QString &minValue, const QString &maxValue)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return QString();
+    // Sets, or sets and repetitions, each of at most two digits; the
+    // repetitions start with no 0, as the correcting field takes them.
+    static const QRegularExpression shape(QStringLiteral("^(\\d{1,2})(?:[xX]([1-9]\\d?))?$"));
+    const QRegularExpressionMatch match = shape.match(typed);
+    if (!match.hasMatch())
+        return QStringLiteral("Värdet %1 är inga repetitioner. Skriv antal set och repetitioner som 3x10, högst %2.")
+            .arg(typed, maxValue);
+    const int sets = match.captured(1).toInt();
+    const int reps = match.captured(2).toInt();
+    const auto parts = [](const QString &limit) {
+        const qsizetype separator = limit.indexOf(RepsSeparator);
+        return std::pair{PartNumber(separator < 0 ? limit : limit.left(separator)),
+                         separator < 0 ? -1 : PartNumber(limit.mid(separator + 1))};
+    };
+    const auto [maxSets, maxReps] = parts(maxValue);
+    const auto [minSets, minReps] = parts(minValue);
+    if (sets > maxSets || (maxReps >= 0 && reps > maxReps))
+        return QStringLiteral("Värdet %1 är för stort. Det högsta tillåtna är %2.").arg(typed, maxValue);
+    if (sets < minSets || (!match.captured(2).isEmpty() && reps < minReps))
+        return QStringLiteral("Värdet %1 är för litet. Det minsta tillåtna är %2.").arg(typed, minValue);
+    return QString();
+}
+
+QString TRepsEdit::TypedReps() const
+{
+    if (!Refusal().isEmpty())
+        return QString();
+    return text().trimmed().toLower();
+}
+
 QChar TRepsEdit::FilterKey(QChar key, const TFilterText &text) const
 {
+    if (m_keepsTyped)
+        return key.isPrint() ? key : QChar();
     if (text.SearchKey)
         return {};
     if (isSearchKey(key))
@@ -874,7 +927,7 @@ QChar TRepsEdit::FilterKey(QChar key, const TFilterText &text) const
 
 void TRepsEdit::Validate(QString &text, int &caret, bool final)
 {
-    if (text.isEmpty() || HasSearchKey(text))
+    if (m_keepsTyped || text.isEmpty() || HasSearchKey(text))
         return;
     const QString normal = Normalise(text);
     if (normal.isEmpty()) {
@@ -981,6 +1034,8 @@ QString TRepsEdit::NormaliseLimit(const QString &value)
 
 qsizetype TRepsEdit::MaxInputLength() const
 {
+    if (m_keepsTyped)
+        return 40;
     return RepsLength;
 }
 

@@ -307,9 +307,10 @@ private:
 };
 
 // A field for strength repetitions: sets, "x", repetitions (3x10), at most
-// five characters. Typing three digits inserts the x after the second
-// (310 becomes 31x0); the sets and the repetitions are kept within
-// MinValue..MaxValue, while typing by their leading digits.
+// five characters. Unless it keeps what is typed (SetKeepsTyped), typing
+// three digits inserts the x after the second (310 becomes 31x0); the sets
+// and the repetitions are kept within MinValue..MaxValue, while typing by
+// their leading digits.
 //
 // What the field shows is always its value. Where the sets are raised to a
 // minimum of more digits than were typed, the repetitions may no longer fit
@@ -329,6 +330,28 @@ public:
     // Value as it was at the last change that left the caret behind the
     // first character.
     QString PreviousValue() const { return m_previousValue; }
+
+    // A field that keeps what is typed, as TNumericalEdit's: every printable
+    // character is taken as it is typed or pasted (up to 40 characters) and
+    // nothing is normalised, clamped or dropped; the limits only decide what
+    // Refusal() says. Off by default; turning it off corrects the text.
+    bool KeepsTyped() const { return m_keepsTyped; }
+    void SetKeepsTyped(bool keep);
+    // For a field that keeps what is typed: empty when the field is empty,
+    // holds an allowed search key alone, or holds sets of one or two digits,
+    // optionally followed by "x" and repetitions of one or two digits that
+    // start with no 0, within the limits; otherwise a Swedish message that
+    // names the text and says what may be typed ("Värdet 310 är inga
+    // repetitioner. Skriv antal set och repetitioner som 3x10, högst
+    // 99x99."). Always empty for a field that corrects its text.
+    QString Refusal() const;
+    // What Refusal() says of `text` between the limits given (in the form
+    // NormaliseLimit gives), search keys aside.
+    static QString RefusalOf(const QString &text, const QString &minValue = QStringLiteral("0x0"),
+                             const QString &maxValue = QStringLiteral("99x99"));
+    // The repetitions typed in the stored form (blanks around removed, "X"
+    // written "x"); empty when the field is empty or Refusal() is not.
+    QString TypedReps() const;
 
     // The reps form of a text: at most its first five characters; empty when
     // its digits (without "x") are no whole number; an "x" in front or after
@@ -359,4 +382,5 @@ protected:
 
 private:
     QString m_previousValue;
+    bool m_keepsTyped = false;
 };

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QStyledItemDelegate>
 
 // Makes the editor a cell's rule asks for and moves texts between it and
@@ -233,14 +232,8 @@ QString TEntryGrid::Refusal(const TCellEdit &rule, const QString &text, QString 
         break;
     }
     case TEditKind::Reps: {
-        // Sets, or sets and repetitions, each of at most two digits; the
-        // repetitions start with no 0, as the field takes them when typed.
-        static const QRegularExpression reps(QStringLiteral("^(\\d{1,2})(?:[xX]([1-9]\\d?))?$"));
-        const QRegularExpressionMatch match = reps.match(typed);
-        if (!typed.isEmpty() && !match.hasMatch())
-            refusal = QStringLiteral("Värdet %1 är inga repetitioner. Skriv antal set och repetitioner som 3x10, "
-                                     "högst 99x99.")
-                          .arg(typed);
+        // The same words as the repetitions field that keeps what is typed.
+        refusal = TRepsEdit::RefusalOf(typed);
         result = typed.toLower();
         break;
     }

@@ -90,13 +90,16 @@ TActivityPage::TActivityPage(TCorvaleApp &app, TEntryPageKind kind, QWidget *par
     layout->addStretch(1);
     scroll->setWidget(content);
 
-    // Every number the user types stays as typed, however wrong: the
-    // page refuses it when it is saved, naming the field and what it takes.
+    // Every number and repetitions the user types stays as typed, however
+    // wrong: the page refuses it when it is saved, naming the field and what
+    // it takes.
     const QList<TNumericalEdit *> numbers = findChildren<TNumericalEdit *>();
     for (TNumericalEdit *number : numbers) {
         if (!number->isReadOnly())
             number->SetKeepsTyped(true);
     }
+    for (TWorkoutFreeRow &row : m_workFree)
+        row.reps->SetKeepsTyped(true);
     ConnectHandlers();
     Clear();
     ShowLapCalcMode(false);

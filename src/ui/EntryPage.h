@@ -300,6 +300,11 @@ private:
     // many decimals, beyond a limit) is refused with the field's caption and
     // what it takes, the focus on the field and the text as typed.
     QString RequireNumber(TNumericalEdit *field);
+    // The repetitions typed in a free exercise's field about to be saved,
+    // refused as RequireNumber refuses a number.
+    QString RequireReps(TRepsEdit *field);
+    // Refuses what is typed in a field with its caption and why.
+    void RefuseTyped(QWidget *field, const QString &refusal);
     // The caption the page shows for a field, without its mnemonic.
     QString CaptionOf(const QWidget *field) const;
     void ClearDerivedOf(const TNumericalEdit *field);

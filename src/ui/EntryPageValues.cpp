@@ -450,9 +450,22 @@ QString TActivityPage::RequireNumber(TNumericalEdit *field)
     const QString refusal = field->Refusal();
     if (refusal.isEmpty())
         return NumberOf(field);
+    RefuseTyped(field, refusal);
+    return QString();
+}
+
+QString TActivityPage::RequireReps(TRepsEdit *field)
+{
+    const QString refusal = field->Refusal();
+    if (!refusal.isEmpty())
+        RefuseTyped(field, refusal);
+    return field->TypedReps();
+}
+
+void TActivityPage::RefuseTyped(QWidget *field, const QString &refusal)
+{
     const QString message = CaptionOf(field) + QStringLiteral(": ") + refusal;
     Refuse(field, m_kind == TEntryPageKind::New ? QStringLiteral("Aktiviteten sparades inte: ") + message : message);
-    return QString();
 }
 
 QString TActivityPage::CaptionOf(const QWidget *field) const
@@ -464,6 +477,8 @@ QString TActivityPage::CaptionOf(const QWidget *field) const
     for (std::size_t k = 0; k < m_workFree.size(); ++k) {
         if (field == m_workFree[k].weight)
             return QStringLiteral("Vikt (kg) för fri övning %1").arg(k + 1);
+        if (field == m_workFree[k].reps)
+            return QStringLiteral("Reps för fri övning %1").arg(k + 1);
     }
     const QList<QLabel *> labels = findChildren<QLabel *>();
     for (const QLabel *label : labels) {
@@ -660,7 +675,7 @@ void TActivityPage::ReadWorkout(TActivity &activity)
             if (!name || !reps || !weight)
                 throw EControlError(QStringLiteral("Tag %1 fanns ej").arg(3 * k + 1));
             slot.Name = name->text();
-            slot.Reps = reps->Value();
+            slot.Reps = RequireReps(reps);
             slot.Load = RequireNumber(weight);
         } catch (const EControlError &error) {
             Refuse(nullptr, error.Message());

@@ -884,6 +884,75 @@ private slots:
         QCOMPARE(maximum ? edit.MaxValue() : edit.MinValue(), stored);
     }
 
+    // A repetitions field that keeps what is typed shows every key as typed
+    // (310 stays 310), changes nothing when it is left, and says in Swedish
+    // what is wrong, within its limits.
+    void repsKeepWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("minValue");
+        QTest::addColumn<QString>("maxValue");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reps");
+        QTest::addColumn<QString>("refusal");
+        const auto noReps = [](const char *typed, const char *maximum) {
+            return QStringLiteral("Värdet %1 är inga repetitioner. Skriv antal set och repetitioner som 3x10, högst %2.")
+                .arg(QLatin1String(typed), QLatin1String(maximum));
+        };
+        QTest::newRow("sets and repetitions") << "0x0" << "99x99" << "3x10" << "3x10" << "";
+        QTest::newRow("a capital X") << "0x0" << "99x99" << "12X8" << "12x8" << "";
+        QTest::newRow("sets only") << "0x0" << "99x99" << "5" << "5" << "";
+        QTest::newRow("three digits") << "0x0" << "99x99" << "310" << "" << noReps("310", "99x99");
+        QTest::newRow("a zero first in the repetitions") << "0x0" << "99x99" << "3x05" << "" << noReps("3x05", "99x99");
+        QTest::newRow("an x last") << "0x0" << "99x99" << "3x" << "" << noReps("3x", "99x99");
+        QTest::newRow("words") << "0x0" << "99x99" << "tre" << "" << noReps("tre", "99x99");
+        QTest::newRow("sets above") << "0x0" << "8x20" << "9x5" << ""
+                                    << "Värdet 9x5 är för stort. Det högsta tillåtna är 8x20.";
+        QTest::newRow("repetitions above") << "0x0" << "8x20" << "3x21" << ""
+                                           << "Värdet 3x21 är för stort. Det högsta tillåtna är 8x20.";
+        QTest::newRow("repetitions below") << "1x5" << "99x99" << "3x4" << ""
+                                           << "Värdet 3x4 är för litet. Det minsta tillåtna är 1x5.";
+        QTest::newRow("sets only, below") << "2" << "99x99" << "1" << "" << "Värdet 1 är för litet. Det minsta tillåtna är 2.";
+    }
+
+    void repsKeepWhatIsTyped()
+    {
+        QFETCH(QString, minValue);
+        QFETCH(QString, maxValue);
+        QFETCH(QString, typed);
+        QFETCH(QString, reps);
+        QFETCH(QString, refusal);
+        TestWindow window;
+        auto *edit = window.add(new TRepsEdit(QStringLiteral("redtTest")));
+        edit->SetMaxValue(maxValue);
+        edit->SetMinValue(minValue);
+        edit->SetKeepsTyped(true);
+        QVERIFY(window.show());
+        QVERIFY(TestWindow::enter(edit));
+        QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
+        QSignalSpy minimum(edit, &TPGCustomEdit::MinExceeded);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(window.leave());
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->Value(), typed);
+        QCOMPARE(edit->TypedReps(), reps);
+        QCOMPARE(edit->Refusal(), refusal);
+        QVERIFY(maximum.isEmpty());
+        QVERIFY(minimum.isEmpty());
+
+        // A paste and the program's own text are kept alike.
+        edit->clear();
+        QVERIFY(TestWindow::enter(edit));
+        paste(edit, PasteRoute::CtrlV, typed);
+        QCOMPARE(edit->text(), typed);
+        edit->SetValue(typed);
+        QCOMPARE(edit->text(), typed);
+
+        // The same field that corrects its text says nothing.
+        edit->SetKeepsTyped(false);
+        QCOMPARE(edit->Refusal(), QString());
+    }
+
     void repsMaximumWithoutXLimitsTheSets()
     {
         TRepsEdit edit;

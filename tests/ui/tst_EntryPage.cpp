@@ -1018,10 +1018,12 @@ private slots:
         QCOMPARE(f.Sessions(), 0);
     }
 
-    // A number typed into any number field of the page stays as typed while
-    // it is typed and left - never replaced by a limit, never cut - and the
-    // save is refused with the field's caption and what it takes, the focus
-    // on the field and nothing stored.
+    // A number or repetitions typed into any such field of either page stays
+    // as typed while it is typed and left - never replaced by a limit, never
+    // cut, never rewritten - and the save is refused with the field's
+    // caption and what it takes, the focus on the field and nothing stored.
+    // The rows of "Ändra" (fields named ...Edit...) first save the family's
+    // values on "Ny" and show them there.
     void numbersAreKeptAndRefusedAtSave_data()
     {
         QTest::addColumn<QString>("name");
@@ -1059,6 +1061,36 @@ private slots:
         QTest::newRow("waist") << "Konditionsmätning" << "numedtNewWaist" << "400" << above("Midja (cm)", "400", "300");
         QTest::newRow("fitness value") << "Konditionsmätning" << "numedtNewMeasure" << "10000"
                                        << above("Konditionsvärde", "10000", "9999");
+        const auto noReps = [](int row, const char *typed) {
+            return QStringLiteral("Reps för fri övning %1: Värdet %2 är inga repetitioner. Skriv antal set och "
+                                  "repetitioner som 3x10, högst 99x99.")
+                .arg(row)
+                .arg(QLatin1String(typed));
+        };
+        QTest::newRow("free exercise reps, three digits") << "Styrketräning" << "redtNewWorkFree1" << "310"
+                                                          << noReps(1, "310");
+        QTest::newRow("free exercise reps, a zero after x") << "Styrketräning" << "redtNewWorkFree2" << "3x05"
+                                                            << noReps(2, "3x05");
+        QTest::newRow("free exercise reps, words") << "Styrketräning" << "redtNewWorkFree4" << "tre x tio"
+                                                   << noReps(4, "tre x tio");
+
+        QTest::newRow("Ändra: weight") << "Löpning" << "numedtEditWeight" << "1000" << above("Vikt (kg)", "1000", "999");
+        QTest::newRow("Ändra: average pulse, a letter")
+            << "Löpning" << "numedtEditAvgPulse" << "15a"
+            << "Medelpuls (puls): Värdet 15a är inget tal. Skriv ett heltal från 0 till 999.";
+        QTest::newRow("Ändra: temperature") << "Löpning" << "numedtEditTemp" << "-200"
+                                            << "Temperatur (º): Värdet -200 är för litet. Det minsta tillåtna är -150.";
+        QTest::newRow("Ändra: distance") << "Cykling" << "numedtEditTDTDist" << "1000" << above("Distans (km)", "1000", "999");
+        QTest::newRow("Ändra: lap distance") << "Cykling" << "numedtEditLaps1_0" << "1000"
+                                             << above("Distans (km) för mellantid 2", "1000", "999");
+        QTest::newRow("Ändra: free exercise weight") << "Styrketräning" << "numedtEditWorkFree1" << "10,55"
+                                                     << "Vikt (kg) för fri övning 1: Värdet 10,55 har för många "
+                                                        "decimaler. Skriv ett tal från 0 till 999 med högst 1 decimal.";
+        QTest::newRow("Ändra: free exercise reps") << "Styrketräning" << "redtEditWorkFree1" << "310" << noReps(1, "310");
+        QTest::newRow("Ändra: calories") << "Innebandy" << "numedtEditCalorie" << "100000"
+                                         << above("Förbränning (kcal)", "100000", "99999");
+        QTest::newRow("Ändra: golf slope") << "Golf" << "numedtEditGolfSlope" << "200" << above("Slope", "200", "155");
+        QTest::newRow("Ändra: waist") << "Konditionsmätning" << "numedtEditWaist" << "400" << above("Midja (cm)", "400", "300");
     }
 
     void numbersAreKeptAndRefusedAtSave()
@@ -1069,24 +1101,45 @@ private slots:
         QFETCH(QString, message);
         TEntryFixture f;
         QVERIFY(f.Ready());
-        f.Common(name);
-        if (f.NewPage().CurrentPanel() == TEntryPanel::TimeDistance) {
-            f.Num(QStringLiteral("numedtNewTDTTime"))->SetValue(QStringLiteral("45.30"));
-            f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
-            f.Laps({QStringLiteral("3")}, {QStringLiteral("13.00")});
+        const bool onEdit = field.contains(QLatin1String("Edit"));
+        int key = -1;
+        if (onEdit) {
+            fillCommon(f, name);
+            fillClassPanel(f, name);
+            QVERIFY(f.Controller().SaveNewActivity());
+            key = f.Rows().CurrentKey();
+            f.Research(key);
+            f.Controller().ShowSelectedActivity();
+            QCOMPARE(f.EditPage().ShownKey(), key);
+            f.statuses.clear();
+        } else {
+            f.Common(name);
+            if (f.NewPage().CurrentPanel() == TEntryPanel::TimeDistance) {
+                f.Num(QStringLiteral("numedtNewTDTTime"))->SetValue(QStringLiteral("45.30"));
+                f.Num(QStringLiteral("numedtNewTDTDist"))->SetValue(QStringLiteral("10"));
+                f.Laps({QStringLiteral("3")}, {QStringLiteral("13.00")});
+            }
         }
-        auto *edit = f.Num(field);
+        auto *edit = f.Child<QLineEdit>(field);
+        QVERIFY(edit);
         QVERIFY(edit->isVisible());
+        QVERIFY(edit->isEnabled());
         f.Type(edit, typed);
-        f.Leave();
+        f.Child<QPlainTextEdit>(onEdit ? QStringLiteral("moEditComment") : QStringLiteral("moNewComment"))->setFocus();
         QCOMPARE(f.messages, QStringList());
         QCOMPARE(edit->text(), typed);
 
         f.Controller().Save();
-        QCOMPARE(f.messages, QStringList{QStringLiteral("Aktiviteten sparades inte: ") + message});
+        QCOMPARE(f.messages, QStringList{onEdit ? message : QStringLiteral("Aktiviteten sparades inte: ") + message});
         QCOMPARE(f.FocusName(), field);
         QCOMPARE(edit->text(), typed);
-        QCOMPARE(f.Sessions(), 0);
+        if (onEdit) {
+            QVERIFY(!f.statuses.contains(QStringLiteral("Sparad")));
+            QCOMPARE(f.EditPage().ShownKey(), key);
+            QCOMPARE(f.Sessions(), 1);
+        } else {
+            QCOMPARE(f.Sessions(), 0);
+        }
     }
 
     // A track bar at position p stores p - 1 and shows text and picture p.

@@ -1,14 +1,16 @@
 // How the program and its diary end: "&Avsluta" with other windows open,
 // the help window among them; the signals of a logout, a shutdown or
 // Ctrl+C, sent to the real program, which must end as "&Avsluta" ends it
-// and leave its diary free for the next start; and the change of user,
-// which must ask before changes typed on "Ändra" go with the diary.
+// and leave its diary free for the next start; and the change of user, a
+// restore and "&Avsluta", which must ask before what is typed on "Ny" or
+// "Ändra" goes with the diary.
 
 #include "DiaryDatabase.h"
 #include "TestDiary.h"
 #include "support/ModalWatcher.h"
 
 #include "app/CorvaleApp.h"
+#include "backup/Backups.h"
 #include "app/CorvaleForms.h"
 #include "app/HelpWindow.h"
 #include "foundation/DbClient.h"
@@ -20,6 +22,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -73,11 +76,13 @@ int runLoop(int milliseconds)
     return QCoreApplication::exec();
 }
 
-// Records every message box and answers it with the first of `buttons`
-// it has; the user choice picks slot `nextUser`.
+// Records every message box and answers it with the next button of
+// `inTurn`, once those are used with the first of `buttons` it has; the
+// user choice picks slot `nextUser`, the restore window its newest backup.
 struct TAnswers
 {
     QStringList messages;
+    QStringList inTurn;
     QStringList buttons{QStringLiteral("btnYes"), QStringLiteral("btnOK")};
     int nextUser = 2;
 
@@ -88,9 +93,19 @@ struct TAnswers
             window->findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
             return;
         }
+        if (window->objectName() == QLatin1String("frmRestoreBackup")) {
+            window->findChild<QPushButton *>(QStringLiteral("btnRestore"))->click();
+            return;
+        }
         if (window->objectName() != QLatin1String("frmMessage"))
             return;
         messages.append(window->findChild<QPlainTextEdit *>(QStringLiteral("moText"))->toPlainText());
+        if (!inTurn.isEmpty()) {
+            if (auto *button = window->findChild<QPushButton *>(inTurn.takeFirst())) {
+                button->click();
+                return;
+            }
+        }
         for (const QString &name : std::as_const(buttons)) {
             if (auto *button = window->findChild<QPushButton *>(name)) {
                 button->click();
@@ -418,6 +433,84 @@ private slots:
         QCOMPARE(timeField->text(), time);
         if (!refusal.isEmpty())
             QCOMPARE(frmMain.focusWidget(), timeField);
+    }
+
+    // A restore and "&Avsluta" close the diary as a change of user does, and
+    // ask the same question about "Ny" after their own: Ja saves the
+    // session into the diary before it goes (a restore keeps the replaced
+    // diary aside, with the session), Nej lets it go, Avbryt keeps the
+    // diary open and the window up with the page as typed.
+    void restoreAndClosingAskAboutNew_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("released");
+        QTest::addColumn<QStringList>("stored");
+        for (const bool restore : {true, false}) {
+            const char *way = restore ? "restore" : "closing";
+            QTest::addRow("%s, Ja", way) << restore << "btnYes" << true << QStringList{"Hamnen"};
+            QTest::addRow("%s, Nej", way) << restore << "btnNo" << true << QStringList();
+            QTest::addRow("%s, Avbryt", way) << restore << "btnCancel" << false << QStringList();
+        }
+    }
+    void restoreAndClosingAskAboutNew()
+    {
+        QFETCH(bool, restore);
+        QFETCH(QString, button);
+        QFETCH(bool, released);
+        QFETCH(QStringList, stored);
+        TTwoDiaries diaries;
+        if (restore)
+            TBackups(diaries.first, 1).MakeBackup();
+        QVERIFY(diaries.Open());
+        TfrmMain &frmMain = *diaries.main;
+        QTabWidget *pages = diaries.ChooseOnNew(QStringLiteral("Löpning"));
+        diaries.TypeRun(QStringLiteral("Hamnen"), QStringLiteral("45.30"));
+        pages->setCurrentWidget(frmMain.findChild<QWidget *>(QStringLiteral("tshSearch")));
+
+        // The program's own question first, answered Ja.
+        diaries.answers.inTurn = {QStringLiteral("btnYes"), button};
+        if (restore)
+            frmMain.findChild<QAction *>(QStringLiteral("mnuiRestoreBackup"))->trigger();
+        else
+            frmMain.close();
+        QVERIFY(diaries.answers.messages.size() >= 2);
+        const QString own = diaries.answers.messages.at(0);
+        QVERIFY2(restore ? own.startsWith(QStringLiteral("Dagboken ersätts av säkerhetskopian"))
+                         : own == QStringLiteral("Avsluta Ternvall?"),
+                 qPrintable(own));
+        QCOMPARE(diaries.answers.messages.at(1), newQuestion);
+        const QStringList aside = QDir(diaries.folders.DataFolder()).entryList({QStringLiteral("Corvale1-ersatt-*.gdb")});
+        if (!released) {
+            QCOMPARE(diaries.answers.messages.size(), 2);
+            QCOMPARE(diaries.app.State(), TCorvaleApp::TState::Open);
+            QVERIFY(frmMain.isVisible());
+            QVERIFY(aside.isEmpty());
+            QCOMPARE(pages->currentWidget(), frmMain.findChild<QWidget *>(QStringLiteral("tshNew")));
+            QCOMPARE(frmMain.findChild<QComboBox *>(QStringLiteral("cmbbxNewLocation"))->currentText(),
+                     QStringLiteral("Hamnen"));
+            QVERIFY(frmMain.NewPage()->HasChanges());
+            QCOMPARE(storedPlaces(diaries.first), QStringList());
+            return;
+        }
+        if (restore) {
+            QCOMPARE(diaries.answers.messages.size(), 3);
+            QVERIFY2(diaries.answers.messages.at(2).startsWith(QStringLiteral("Dagboken är återställd")),
+                     qPrintable(diaries.answers.messages.at(2)));
+            QCOMPARE(diaries.app.State(), TCorvaleApp::TState::Open);
+            // The backup was made before the session; what the session went
+            // into is the diary put aside.
+            QCOMPARE(storedPlaces(diaries.first), QStringList());
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(storedPlaces(diaries.folders.DataFolder() + QLatin1Char('/') + aside.first()), stored);
+        } else {
+            QCOMPARE(diaries.answers.messages.size(), 2);
+            QVERIFY(!frmMain.isVisible());
+            // The diary is released with the window.
+            diaries.main.reset();
+            QVERIFY(diaries.app.State() != TCorvaleApp::TState::Open);
+            QCOMPARE(storedPlaces(diaries.first), stored);
+        }
     }
 
     // A signal that asks the program to end reaches the real program with
