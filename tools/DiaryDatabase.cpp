@@ -175,6 +175,81 @@ void createEmptyDatabase(const QString &path, const QString &user, const QString
     if (isc_detach_database(status, &db))
         throw EDbClientError(QStringLiteral("Kunde inte stänga databasen %1: %2").arg(path, statusText(status)));
 }
+
+// Attaches `path` with the login given; 0 with the engine's answer in
+// `status` when it cannot.
+isc_db_handle attach(const QString &path, const QString &user, const QString &password, ISC_STATUS *status)
+{
+    const QByteArray name = path.toUtf8();
+    const QByteArray userName = user.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    QByteArray parameters;
+    parameters.append(char(isc_dpb_version1));
+    auto add = [&parameters](char tag, const QByteArray &value) {
+        parameters.append(tag);
+        parameters.append(char(value.size()));
+        parameters.append(value);
+    };
+    add(char(isc_dpb_user_name), userName);
+    add(char(isc_dpb_password), secret);
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, short(name.size()), name.constData(), &db, short(parameters.size()),
+                            parameters.constData()))
+        return 0;
+    return db;
+}
+
+// Removes a diary made on a server that could not be completed.
+void dropDatabase(const QString &path, const QString &user, const QString &password)
+{
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = attach(path, user, password, status);
+    if (db && isc_drop_database(status, &db))
+        isc_detach_database(status, &db);
+}
+
+// One statement per privilege that PUBLIC holds on the diary's own tables
+// (or, for `granting`, that every login is to get), written by `pattern`
+// with the privilege, the object's kind and its name.
+QStringList publicGrants(TDbConnection &connection, const QString &pattern, bool held = false)
+{
+    QStringList statements;
+    TDbQuery query(connection);
+    const TDbQueryCloser closer(query);
+    if (held) {
+        query.Add(QStringLiteral("select distinct p.rdb$relation_name, p.rdb$object_type from rdb$user_privileges p "
+                                 "where p.rdb$user = 'PUBLIC' and ((p.rdb$object_type = 0 and exists (select 1 from "
+                                 "rdb$relations r where r.rdb$relation_name = p.rdb$relation_name and "
+                                 "coalesce(r.rdb$system_flag, 0) = 0)) or (p.rdb$object_type = 14 and exists (select 1 "
+                                 "from rdb$generators g where g.rdb$generator_name = p.rdb$relation_name and "
+                                 "coalesce(g.rdb$system_flag, 0) = 0)))"));
+    } else {
+        query.Add(QStringLiteral("select rdb$relation_name, 0 from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
+                                 "union all select rdb$generator_name, 14 from rdb$generators "
+                                 "where coalesce(rdb$system_flag, 0) = 0"));
+    }
+    for (query.Open(); !query.Eof(); query.Next()) {
+        const bool sequence = query.FieldAsInteger(1) == 14;
+        statements.append(pattern.arg(sequence ? QStringLiteral("USAGE") : QStringLiteral("ALL"),
+                                      sequence ? QStringLiteral("SEQUENCE") : QStringLiteral("TABLE"),
+                                      query.FieldAsText(0).trimmed()));
+    }
+    return statements;
+}
+
+// Runs data definition statements in one transaction: all of them hold, or
+// none.
+void runDefinitions(TDbConnection &connection, const QStringList &statements)
+{
+    TDbTransactionGuard transaction(connection);
+    QSqlQuery query(connection.Database());
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            throw EDbClientError(query.lastError(), QStringLiteral("I satsen \"%1\"").arg(statement));
+    }
+    query.finish();
+    transaction.Commit();
+}
 }
 
 bool ForcedWrites(const QString &path, const QString &user, const QString &password)
@@ -196,10 +271,11 @@ void Create(const QString &path, const QString &schemaFile, const QString &user,
     if (statements.isEmpty())
         throw EException(QStringLiteral("Schemafilen %1 innehåller inga satser").arg(schemaFile));
 
-    if (QFileInfo::exists(path))
+    PrepareDatabaseEngine();
+    const bool onServer = DbOnServer(path);
+    if (onServer ? Exists(path, user, password) : QFileInfo::exists(path))
         throw EException(QStringLiteral("Databasen %1 finns redan och lämnas orörd").arg(path));
 
-    PrepareDatabaseEngine();
     createEmptyDatabase(path, user, password);
 
     // From here on the file is ours: remove it again if the schema cannot be
@@ -219,10 +295,55 @@ void Create(const QString &path, const QString &schemaFile, const QString &user,
                     throw EDbClientError(query.lastError(), QStringLiteral("I satsen \"%1\"").arg(statement.left(200)));
             }
         }
+        // On this machine the file's own permissions decide who opens the
+        // diary, with whatever login the settings name; on a server the
+        // login that made it is its only user.
+        if (!onServer)
+            runDefinitions(connection, publicGrants(connection, QStringLiteral("GRANT %1 ON %2 \"%3\" TO PUBLIC")));
         connection.Close();
     } catch (...) {
-        QFile::remove(path);
+        if (onServer)
+            dropDatabase(path, user, password);
+        else
+            QFile::remove(path);
         throw;
     }
+}
+
+bool ClosePublicAccess(TDbConnection &connection)
+{
+    const QString owner = QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = 'TRAININGSESSION' "
+                                         "and rdb$owner_name = current_user");
+    if (connection.ReadOnlyNumber(owner) == 0)
+        return false;
+    const QStringList revokes = publicGrants(connection, QStringLiteral("REVOKE %1 ON %2 \"%3\" FROM PUBLIC"), true);
+    if (revokes.isEmpty())
+        return false;
+    runDefinitions(connection, revokes);
+    return true;
+}
+
+bool Exists(const QString &path, const QString &user, const QString &password)
+{
+    if (!DbOnServer(path))
+        return QFileInfo::exists(path);
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = attach(path, user, password, status);
+    if (db) {
+        isc_detach_database(status, &db);
+        return true;
+    }
+    // The server tells a file it cannot open (none there, or none it may
+    // open) by the error of its open; every other answer (a refused login,
+    // a damaged file) is about a file that is there.
+    if (status[1] == isc_io_error) {
+        for (const ISC_STATUS *item = status; *item != isc_arg_end; item += 2) {
+            if (item[0] == isc_arg_gds && item[1] == isc_io_open_err)
+                return false;
+        }
+    }
+    if (status[1] == isc_network_error || status[1] == isc_net_connect_err || status[1] == isc_login)
+        throw EDbClientError(QStringLiteral("Kunde inte fråga servern om %1: %2").arg(path, statusText(status)));
+    return true;
 }
 }

@@ -3,9 +3,12 @@
 #include <QString>
 #include <QStringList>
 
+class TDbConnection;
+
 // Creating a new, empty diary database from the schema file. Used by the
 // installer, the program's first start, the sample diary generator and the
-// tests; the program otherwise never creates or alters a database.
+// tests; the program otherwise never creates a database, and alters only
+// who may use one (ClosePublicAccess).
 namespace DiaryDatabase
 {
 inline constexpr const char *DefaultUser = "SYSDBA";
@@ -38,8 +41,11 @@ void RecordInstallation(int slot, const QString &folder, const QString &name, co
 // and comments; comments are dropped, empty statements skipped.
 QStringList SplitStatements(const QString &script);
 
-// Creates the database file `path` (dialect 3, character set UTF8) and runs
-// every statement of `schemaFile` in it. Never touches an existing file: if
+// Creates the database file `path` (dialect 3, character set UTF8) owned by
+// the login given and runs every statement of `schemaFile` in it. `path` may
+// be on a server ("host:/folder/file.gdb"). A diary on this machine is
+// granted to every login (its file's permissions decide who uses it); one
+// on a server is its owner's alone. Never touches an existing file: if
 // `path` exists, raises EException and leaves it as it is. On any failure
 // after the file was created, the new file is removed again. Raises
 // EException for an unreadable schema and EDbClientError for the engine's
@@ -47,6 +53,19 @@ QStringList SplitStatements(const QString &script);
 void Create(const QString &path, const QString &schemaFile,
             const QString &user = QString::fromLatin1(DefaultUser),
             const QString &password = QString::fromLatin1(DefaultPassword));
+
+// Whether the database `path` exists: on this machine its file, on a server
+// what the server answers to the login given. Raises EDbClientError when the
+// server cannot be reached or refuses the login.
+bool Exists(const QString &path, const QString &user = QString::fromLatin1(DefaultUser),
+            const QString &password = QString::fromLatin1(DefaultPassword));
+
+// Takes back, in one transaction, every privilege that PUBLIC (every login
+// of the server) holds on the diary's tables and sequences, when the
+// connection's login owns the diary. Returns true when it took any back;
+// false when there was none or the login is not the owner. Raises
+// EDbClientError when the engine refuses.
+bool ClosePublicAccess(TDbConnection &connection);
 
 // The engine's forced writes of a database: when on, every commit waits
 // until the disk holds the pages written. Both raise EDbClientError with the

@@ -1,5 +1,7 @@
 #include "app/CorvaleApp.h"
 
+#include "DiaryDatabase.h"
+
 #include "analysis/Goals.h"
 #include "backup/DiaryIdentity.h"
 #include "columns/ActivityColumns.h"
@@ -237,6 +239,7 @@ void TCorvaleApp::OpenDatabase()
         EnsureForcedWrites();
         EnsureSessionNrIndex();
         EnsureDiaryIdentity();
+        ClosePublicAccess();
         m_activityNames->SetDatabase(m_database.get());
         m_activityNames->Open();
         m_places.clear();
@@ -348,6 +351,25 @@ void TCorvaleApp::EnsureDiaryIdentity()
         // A login that may not change the tables still uses the diary; its
         // backups are then of an unknown diary.
         qWarning() << "Could not give the diary its identity:" << e.what();
+    }
+}
+
+void TCorvaleApp::ClosePublicAccess()
+{
+    // A diary made when every login was given every table is, on a server,
+    // open to every person with a login there: its owner takes that back.
+    m_accessNotice.clear();
+    if (!TUsers::IsRemote(m_users->GetLocation()))
+        return;
+    try {
+        if (DiaryDatabase::ClosePublicAccess(*m_database))
+            m_accessNotice = QStringLiteral("Dagboken %1 kunde läsas och ändras av alla inloggningar på servern. "
+                                            "Nu kan bara du läsa och ändra den.")
+                                 .arg(GetDbPath());
+    } catch (const EDbClientError &e) {
+        m_accessNotice = QStringLiteral("Dagboken %1 kan läsas och ändras av alla inloggningar på servern, och det gick "
+                                        "inte att ändra. Info: %2")
+                             .arg(GetDbPath(), e.Message());
     }
 }
 

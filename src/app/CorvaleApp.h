@@ -115,6 +115,9 @@ public:
     // The identity of the open diary (see DiaryIdentity); empty when the
     // diary has none and the login may not give it one.
     QString DiaryId() const { return m_diaryId; }
+    // What the last OpenDatabase did to keep a server diary its owner's, for
+    // the user to read once: empty when it did nothing.
+    QString AccessNotice() const { return m_accessNotice; }
     QString GetDbPathOf(int number) const;
     QString GetDbFileName() const;
     // The folder the diary is looked for in: the location, or, while the
@@ -306,6 +309,9 @@ private:
     void EnsureForcedWrites();
     void EnsureSessionNrIndex();
     void EnsureDiaryIdentity();
+    // Takes back what every login of the server may do with a server diary
+    // opened by its owner; sets m_accessNotice.
+    void ClosePublicAccess();
 
     TState m_state = TState::Shell;
     QString m_shellReason;
@@ -340,6 +346,7 @@ private:
     int m_workingUser = 0;
     QString m_workingLocation;
     QString m_diaryId;
+    QString m_accessNotice;
     // The folder read from the store at start, or the default one.
     QString m_readLocation;
 };

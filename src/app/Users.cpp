@@ -1,9 +1,9 @@
 #include "app/Users.h"
 
 #include "foundation/CorvaleExceptions.h"
+#include "foundation/DbClient.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 
 void TUsers::SetNumber(int number)
 {
@@ -43,9 +43,7 @@ QString TUsers::GetDbPathOf(int number) const
 
 bool TUsers::IsRemote(const QString &location)
 {
-    // "server:/data/", "server/3051:/data/", "192.168.1.2:/data/"
-    static const QRegularExpression remote(QStringLiteral("^[^/:]+(/[0-9]+)?:"));
-    return remote.match(location).hasMatch();
+    return DbOnServer(location);
 }
 
 QString TUsers::WithSeparator(const QString &folder)

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -1101,4 +1102,10 @@ qint64 TDbQuery::FieldAsInteger(int index) const
     if (!ok)
         throw EDbClientError(QStringLiteral("Fältet %1 är inte ett heltal: %2").arg(index).arg(value.toString()));
     return number;
+}
+
+bool DbOnServer(const QString &location)
+{
+    static const QRegularExpression remote(QStringLiteral("^[^/:]+(/[0-9]+)?:"));
+    return remote.match(location).hasMatch();
 }

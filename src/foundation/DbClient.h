@@ -279,6 +279,11 @@ private:
     TDbQuery &m_query;
 };
 
+// True for a database or folder on a database server ("server:/data/",
+// "server/3051:/data/x.gdb", "192.168.1.2:/data/"), false for a path on this
+// machine.
+bool DbOnServer(const QString &location);
+
 // Makes the embedded engine usable for the current user; called before the
 // first connection. Safe to call repeatedly.
 void PrepareDatabaseEngine();

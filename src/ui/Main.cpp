@@ -814,6 +814,10 @@ void TfrmMain::OpenUserDatabase()
             return;
         SetStatus(QStringLiteral("Initierar databas..."));
         m_app.OpenDatabase();
+        if (!m_app.AccessNotice().isEmpty()) {
+            CloseSplash();
+            ShowMessageBox(m_app.AccessNotice(), TMessageKind::Information, TMessageButton::OK);
+        }
 
         FillActivityLists();
         setWindowTitle(QStringLiteral("Ternvall - ") + m_app.GetUserName());

@@ -183,14 +183,17 @@ void TTestServer::Prepare()
                                "create database '%3' user SYSDBA default character set UTF8;\n"
                                "commit;\n")
                     .arg(security, SysdbaPassword(), AdminDatabase()),
-            [&] {
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-                environment.insert(QStringLiteral("FIREBIRD"), root);
-                environment.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.path() + QStringLiteral("/lock"));
-                environment.insert(QStringLiteral("FIREBIRD_TMP"), m_dir.path() + QStringLiteral("/lock"));
-                return environment;
-            }());
+            EngineEnvironment());
     m_prepared = true;
+}
+
+QProcessEnvironment TTestServer::EngineEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FIREBIRD"), m_dir.path() + QStringLiteral("/root"));
+    environment.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.path() + QStringLiteral("/lock"));
+    environment.insert(QStringLiteral("FIREBIRD_TMP"), m_dir.path() + QStringLiteral("/lock"));
+    return environment;
 }
 
 void TTestServer::Start()
@@ -198,11 +201,7 @@ void TTestServer::Start()
     Prepare();
     if (Running())
         return;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("FIREBIRD"), m_dir.path() + QStringLiteral("/root"));
-    environment.insert(QStringLiteral("FIREBIRD_LOCK"), m_dir.path() + QStringLiteral("/lock"));
-    environment.insert(QStringLiteral("FIREBIRD_TMP"), m_dir.path() + QStringLiteral("/lock"));
-    m_process.setProcessEnvironment(environment);
+    m_process.setProcessEnvironment(EngineEnvironment());
     m_process.setStandardOutputFile(m_dir.path() + QStringLiteral("/server.log"), QIODevice::Append);
     m_process.setStandardErrorFile(m_dir.path() + QStringLiteral("/server.log"), QIODevice::Append);
     // The server ends with the test, even when the test dies first.
@@ -286,6 +285,8 @@ void TTestServer::AddLogin(const QString &user, const QString &password)
     // the diary folder.
     Isql(Host() + QLatin1Char(':') + AdminDatabase(),
          QStringLiteral("create or alter user %1 password '%2' using plugin Srp;\ncommit;\n").arg(user, password));
+    Isql(Host() + QLatin1Char(':') + AdminDatabase(),
+         QStringLiteral("grant create database to user %1;\ncommit;\n").arg(user));
 }
 
 QString TTestServer::CreateDiary(int slot, const QString &user, const QString &password)

@@ -50,7 +50,8 @@ public:
     // "127.0.0.1/<port>:/tmp/.../db/Corvale<slot>.gdb"
     QString DiaryPath(int slot) const;
 
-    // Makes a login of the server (Srp). Raises EException when isql-fb fails.
+    // Makes a login of the server (Srp) that may create databases. Raises
+    // EException when isql-fb fails.
     void AddLogin(const QString &user, const QString &password);
     // Creates the diary of `slot` through the server from the project's
     // schema file, owned by the login given. Returns DiaryPath(slot).
@@ -71,6 +72,8 @@ public:
 
 private:
     QString AdminDatabase() const;
+    // The environment of the engine under the server's own configuration.
+    QProcessEnvironment EngineEnvironment() const;
     void Prepare();
     bool WaitForPort(int milliseconds) const;
 
