@@ -34,9 +34,17 @@ void TStartup::CheckVersion() const
 QString TStartup::OpenFailureText(const EDbClientError &error, const QString &path)
 {
     const QString info = QStringLiteral(" Applikationen kommer nu att avslutas. Info: ") + error.Message();
+    const QString server = TDbConnection::ServerOf(path);
     switch (error.OpenFailure()) {
     case TDbOpenFailure::Unreachable:
-        break;
+        if (server.isEmpty())
+            break;
+        return QStringLiteral("Databasservern %1 svarar inte, så dagboken %2 kan inte öppnas. Kontrollera att "
+                              "Firebird-servern är startad på den datorn och tar emot anslutningar, att datorns namn "
+                              "och porten i dagbokens mapp stämmer och att nätverket når fram. Avsnittet \"Dagboken "
+                              "på en server\" i README beskriver hur servern ställs in och prövas.")
+                   .arg(server, path)
+               + info;
     case TDbOpenFailure::Damaged:
         return QStringLiteral("Databasfilen %1 är skadad eller ingen dagbok.").arg(path) + info;
     case TDbOpenFailure::AccessDenied:

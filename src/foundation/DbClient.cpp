@@ -241,6 +241,18 @@ TDbOpenFailure classifyOpenFailure(const ISC_STATUS *status)
     return TDbOpenFailure::Other;
 }
 
+// True while the server still answers on the attachment: a question about
+// the attachment goes to the server and back.
+bool attachmentAnswers(isc_db_handle db)
+{
+    const char items[] = {char(isc_info_attachment_id), char(isc_info_end)};
+    char buffer[32] = {};
+    ISC_STATUS_ARRAY status{};
+    if (!isc_database_info(status, &db, short(sizeof items), items, short(sizeof buffer), buffer))
+        return true;
+    return classifyOpenFailure(status) != TDbOpenFailure::Unreachable;
+}
+
 QString errorMessage(const QSqlError &error)
 {
     const QString database = error.databaseText().trimmed();
@@ -405,6 +417,7 @@ quintptr TDbConnection::NativeHandle() const
 
 qint64 TDbConnection::ReadOnlyNumber(const QString &statement)
 {
+    Revive();
     isc_db_handle db = isc_db_handle(NativeHandle());
     if (!db)
         throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
@@ -413,7 +426,7 @@ qint64 TDbConnection::ReadOnlyNumber(const QString &statement)
     static const char readOnly[] = {char(isc_tpb_version3), char(isc_tpb_read), char(isc_tpb_read_committed),
                                     char(isc_tpb_rec_version), char(isc_tpb_nowait)};
     if (isc_start_transaction(status, &transaction, 1, &db, short(sizeof readOnly), readOnly))
-        throw EDbClientError(statusText(status));
+        FailWith(EDbClientError(statusText(status)));
     isc_stmt_handle query = 0;
     // Whatever happens below, the statement is freed and the transaction,
     // which changed nothing, is rolled back.
@@ -432,7 +445,7 @@ qint64 TDbConnection::ReadOnlyNumber(const QString &statement)
     } cleanup{transaction, query};
 
     if (isc_dsql_allocate_statement(status, &db, &query))
-        throw EDbClientError(statusText(status));
+        FailWith(EDbClientError(statusText(status)));
     std::vector<char> buffer(XSQLDA_LENGTH(1), 0);
     XSQLDA *row = reinterpret_cast<XSQLDA *>(buffer.data());
     row->version = SQLDA_VERSION1;
@@ -443,7 +456,7 @@ qint64 TDbConnection::ReadOnlyNumber(const QString &statement)
         EDbClientError error(QStringLiteral("%1: %2").arg(statement, statusText(status)));
         if (classifyOpenFailure(status) == TDbOpenFailure::Damaged)
             error.SetOpenFailure(TDbOpenFailure::Damaged);
-        throw error;
+        FailWith(error);
     };
     if (isc_dsql_prepare(status, &transaction, &query, 0, text.constData(), SQL_DIALECT_V6, row))
         fail();
@@ -502,15 +515,71 @@ bool TDbConnection::Connected() const
     return Database().isOpen();
 }
 
+QString TDbConnection::ServerOf(const QString &databaseName)
+{
+    // "server:/data/x.gdb", "server/3051:/data/x.gdb"; a path of this machine
+    // starts with "/" or has no ":" before its first "/".
+    static const QRegularExpression server(QStringLiteral("^([^/:]+(/[0-9]+)?):"));
+    const QRegularExpressionMatch match = server.match(databaseName);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
+void TDbConnection::CheckLost(const EDbClientError &error)
+{
+    const QString server = ServerOf(m_databaseName);
+    const isc_db_handle db = isc_db_handle(NativeHandle());
+    if (server.isEmpty() || !db || attachmentAnswers(db))
+        return;
+    // What the broken attachment held is gone on the server: the
+    // transaction, the prepared statements. What the user typed is kept by
+    // the windows; only the connection starts anew.
+    Close();
+    m_lost = true;
+    try {
+        Open();
+        m_lost = false;
+    } catch (const EDbClientError &) {
+        throw EDbConnectionLost(QStringLiteral("Förbindelsen med databasservern %1 bröts och servern svarar inte. Det du "
+                                               "har skrivit finns kvar: försök igen när servern är igång, så ansluter "
+                                               "Ternvall till dagboken på nytt. Info: %2")
+                                    .arg(server, error.Message()));
+    }
+    throw EDbConnectionLost(QStringLiteral("Förbindelsen med databasservern %1 bröts, till exempel för att servern "
+                                           "startades om, och Ternvall har anslutit till dagboken på nytt. Det du har "
+                                           "skrivit finns kvar: gör om det du höll på med. Info: %2")
+                                .arg(server, error.Message()));
+}
+
+void TDbConnection::FailWith(const EDbClientError &error)
+{
+    CheckLost(error);
+    throw error;
+}
+
+void TDbConnection::Revive()
+{
+    if (!m_lost || Connected())
+        return;
+    try {
+        Open();
+    } catch (const EDbClientError &error) {
+        throw EDbConnectionLost(QStringLiteral("Databasservern %1 svarar inte. Det du har skrivit finns kvar: försök "
+                                               "igen när servern är igång. Info: %2")
+                                    .arg(ServerOf(m_databaseName), error.Message()));
+    }
+    m_lost = false;
+}
+
 void TDbConnection::StartTransaction()
 {
     if (m_inTransaction)
         throw EDbClientError(QStringLiteral("En transaktion är redan startad"));
+    Revive();
     QSqlDatabase db = Database();
     if (!db.isOpen())
         throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
     if (!db.transaction())
-        throw EDbClientError(db.lastError(), QString());
+        FailWith(EDbClientError(db.lastError(), QString()));
     m_inTransaction = true;
     ++m_transactionNumber;
 }
@@ -527,7 +596,7 @@ void TDbConnection::Commit()
         // stays behind.
         db.rollback();
         m_inTransaction = false;
-        throw EDbClientError(error, QString());
+        FailWith(EDbClientError(error, QString()));
     }
     m_inTransaction = false;
 }
@@ -539,7 +608,7 @@ void TDbConnection::Rollback()
     QSqlDatabase db = Database();
     m_inTransaction = false;
     if (!db.rollback())
-        throw EDbClientError(db.lastError(), QString());
+        FailWith(EDbClientError(db.lastError(), QString()));
 }
 
 // ---------------------------------------------------------------------------
@@ -766,12 +835,13 @@ void TDbQuery::Prepare()
 {
     Close();
     m_preparedSelect.clear();
+    m_connection.Revive();
     if (!m_connection.Connected())
         throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
     m_query = QSqlQuery(m_connection.Database());
     m_query.setForwardOnly(true);
     if (!m_query.prepare(Text()))
-        throw EDbClientError(m_query.lastError(), QString());
+        m_connection.FailWith(EDbClientError(m_query.lastError(), QString()));
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
 }
@@ -814,6 +884,9 @@ void TDbQuery::Reopen()
         m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
     try {
         Execute();
+    } catch (const EDbConnectionLost &) {
+        // The transaction it ran in is gone with the connection.
+        throw;
     } catch (const EDbClientError &) {
         // The statement may have outlived what it was bound to; prepared
         // anew, it runs or gives the engine's reason.
@@ -828,7 +901,7 @@ void TDbQuery::Execute()
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         m_query.finish();
-        throw EDbClientError(error, QString());
+        m_connection.FailWith(EDbClientError(error, QString()));
     }
     if (!m_query.isSelect()) {
         m_query.finish();
@@ -881,7 +954,7 @@ void TDbQuery::Execute()
     if (m_eof && m_query.lastError().isValid()) {
         const QSqlError error = m_query.lastError();
         Close();
-        throw EDbClientError(error, QString());
+        m_connection.FailWith(EDbClientError(error, QString()));
     }
 }
 
@@ -892,7 +965,7 @@ void TDbQuery::ExecSQL()
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         m_query.finish();
-        throw EDbClientError(error, QString());
+        m_connection.FailWith(EDbClientError(error, QString()));
     }
     m_rowsAffected = m_query.numRowsAffected();
     m_query.finish();
@@ -906,9 +979,10 @@ bool TDbQuery::FetchDirect()
         return false;
     if (result) {
         const ISC_LONG code = isc_sqlcode(status);
-        throw EDbClientError(QSqlError(QStringLiteral("Could not fetch next item"), statusText(status, QStringLiteral(" - ")),
-                                       QSqlError::StatementError, code != -1 ? QString::number(code) : QString()),
-                             QString());
+        m_connection.FailWith(EDbClientError(QSqlError(QStringLiteral("Could not fetch next item"),
+                                                       statusText(status, QStringLiteral(" - ")), QSqlError::StatementError,
+                                                       code != -1 ? QString::number(code) : QString()),
+                                             QString()));
     }
     return true;
 }
@@ -923,7 +997,7 @@ void TDbQuery::Next()
     }
     m_eof = !m_query.next();
     if (m_eof && m_query.lastError().isValid())
-        throw EDbClientError(m_query.lastError(), QString());
+        m_connection.FailWith(EDbClientError(m_query.lastError(), QString()));
 }
 
 void TDbQuery::Close()

@@ -56,6 +56,16 @@ private:
     TDbOpenFailure m_openFailure = TDbOpenFailure::Other;
 };
 
+// The connection to a database server broke: the server was stopped or
+// restarted, or the network went away. The message says so in Swedish,
+// naming the server. The connection has been closed and every query on it
+// let go; the next statement attaches again.
+class EDbConnectionLost : public EDbClientError
+{
+public:
+    explicit EDbConnectionLost(const QString &message) : EDbClientError(message) {}
+};
+
 // One connection with its default transaction. Statements run outside an
 // explicit transaction commit on their own; StartTransaction .. Commit or
 // Rollback groups statements into one unit.
@@ -88,6 +98,14 @@ public:
     // database go whole (another process may then attach it).
     void Close();
     bool Connected() const;
+    // The server of a database reached through one ("host" or "host/port"),
+    // empty for a file the embedded engine opens.
+    static QString ServerOf(const QString &databaseName);
+    // Called while an error of the engine is handled: when the connection's
+    // server no longer answers on it, closes the connection, attaches again
+    // at once if the server answers anew and raises EDbConnectionLost saying
+    // which. Returns when the connection still answers, or is to no server.
+    void CheckLost(const EDbClientError &error);
 
     void StartTransaction();
     void Commit();
@@ -115,6 +133,11 @@ private:
     friend class TDbQuery;
 
     QString ParamValue(const QString &name) const;
+    // Attaches again after the connection was lost; raises EDbConnectionLost
+    // while the server does not answer.
+    void Revive();
+    // CheckLost, then raises `error` itself.
+    [[noreturn]] void FailWith(const EDbClientError &error);
     // The engine's handle of the open database.
     quintptr NativeHandle() const;
 
@@ -123,6 +146,7 @@ private:
     QStringList m_params;
     bool m_inTransaction = false;
     quint64 m_transactionNumber = 0;
+    bool m_lost = false; // closed by CheckLost and not attached again since
     // The queries made on the connection and not yet destroyed.
     QList<TDbQuery *> m_queries;
 };
