@@ -1,6 +1,7 @@
 #include "import/ImportWindow.h"
 
 #include "app/CorvaleForms.h"
+#include "app/WindowsMenus.h"
 #include "export/GenReport.h"
 #include "foundation/DefReg.h"
 #include "foundation/ErrorGuard.h"
@@ -9,7 +10,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
 
@@ -58,6 +61,32 @@ TImportWindowMenus::~TImportWindowMenus()
             CorvaleForms().RemoveHelpMenu(&m_window, m_window.menuBar());
         }
     });
+}
+
+QMenu *AddImportPrintItems(QMainWindow &window, std::function<void(bool preview)> print)
+{
+    const QString archiveName = QStringLiteral("mnuArchive");
+    QMenu *archive = MenuOfMenuBar(window.menuBar(), archiveName);
+    if (!archive) {
+        archive = window.menuBar()->addMenu(QStringLiteral("&Arkiv"));
+        archive->setObjectName(archiveName);
+    }
+    QAction *before = nullptr;
+    for (QAction *item : archive->actions()) {
+        if (item->isSeparator())
+            before = item;
+    }
+    auto *printItem = new QAction(QStringLiteral("Skriv &ut"), archive);
+    printItem->setObjectName(QStringLiteral("mnuiPrint"));
+    printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    auto *previewItem = new QAction(QStringLiteral("&Förhandsgranska"), archive);
+    previewItem->setObjectName(QStringLiteral("mnuiPreview"));
+    archive->insertActions(before, {printItem, previewItem});
+    if (before)
+        archive->insertSeparator(printItem);
+    QObject::connect(printItem, &QAction::triggered, &window, [print] { Guard([&print] { print(false); }); });
+    QObject::connect(previewItem, &QAction::triggered, &window, [print] { Guard([&print] { print(true); }); });
+    return archive;
 }
 
 void PrintImportTables(QWidget *owner, const QString &title, const QList<const QTableWidget *> &tables, bool preview)

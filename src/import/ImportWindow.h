@@ -6,6 +6,7 @@
 #include <functional>
 
 class QMainWindow;
+class QMenu;
 class QTableWidget;
 class QWidget;
 
@@ -31,6 +32,13 @@ private:
     QString m_stateKey;
     bool m_added = false;
 };
+
+// Adds "Skriv &ut" (Ctrl+P, `mnuiPrint`) and "&Förhandsgranska"
+// (`mnuiPreview`) to the window's "&Arkiv" (`mnuArchive`), before its
+// closing part (the last separator) where it has one; a window without
+// "&Arkiv" gets one with the two items. `print` runs, guarded, with true
+// for the preview. Returns the menu.
+QMenu *AddImportPrintItems(QMainWindow &window, std::function<void(bool preview)> print);
 
 // Prints (or previews) the rows of the tables as one list through the
 // program's list print, under `title`: the first table's rows under its

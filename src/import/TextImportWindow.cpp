@@ -80,6 +80,9 @@ TfrmTextImport::TfrmTextImport(TCorvaleApp &app, QWidget *parent) : QMainWindow(
     setWindowTitle(QStringLiteral("Importera från textfil"));
     resize(900, 640);
     BuildWindow();
+    AddImportPrintItems(*this, [this](bool preview) {
+        PrintImportTables(this, QStringLiteral("Importera från textfil"), {m_grdPreview, m_grdProblems}, preview);
+    });
     m_menus = std::make_unique<TImportWindowMenus>(*this, windowKey, [this] { btnHelpClick(); });
 }
 

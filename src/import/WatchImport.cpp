@@ -54,6 +54,9 @@ TfrmWatchImport::TfrmWatchImport(TCorvaleApp &app, QWidget *parent) : QMainWindo
     resize(860, 480);
     BuildWindow();
     BuildMenus();
+    AddImportPrintItems(*this, [this](bool preview) {
+        PrintImportTables(this, QStringLiteral("Importera från klocka"), {m_grdActivities}, preview);
+    });
     m_menus = std::make_unique<TImportWindowMenus>(*this, windowKey, [this] { btnHelpClick(); });
 }
 
