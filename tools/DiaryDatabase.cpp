@@ -21,7 +21,9 @@ QString DatabaseFolder(const QString &folder)
         chosen = SettingsFiles::OpenStore(SettingsFiles::THive::Machine)->value(QStringLiteral("Database/Location")).toString().trimmed();
     if (chosen.isEmpty())
         chosen = SettingsFiles::DefaultDatabaseFolder();
-    chosen = QDir::cleanPath(QDir(chosen).absolutePath());
+    // A server's folder is the server's to read: it is no path here.
+    if (!DbOnServer(chosen))
+        chosen = QDir::cleanPath(QDir(chosen).absolutePath());
     return chosen.endsWith(QLatin1Char('/')) ? chosen : chosen + QLatin1Char('/');
 }
 
@@ -31,7 +33,8 @@ constexpr const char *InstalledVersion = "2.3.0";
 
 QString withSlash(QString folder)
 {
-    folder = QDir::cleanPath(QDir(folder).absolutePath());
+    if (!DbOnServer(folder))
+        folder = QDir::cleanPath(QDir(folder).absolutePath());
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
@@ -62,13 +65,13 @@ void installHelp(const QString &appPath, QStringList &warnings)
 }
 
 QString Install(int slot, const QString &folder, const QString &name, const QString &schemaFile, const QString &appPath,
-                QStringList &warnings)
+                QStringList &warnings, const QString &user, const QString &password)
 {
     const QString diaryFolder = withSlash(folder);
     const QString path = diaryFolder + QStringLiteral("Corvale%1.gdb").arg(slot);
-    if (!QDir().mkpath(diaryFolder))
+    if (!DbOnServer(diaryFolder) && !QDir().mkpath(diaryFolder))
         throw EException(QStringLiteral("Kunde inte skapa mappen %1.").arg(diaryFolder));
-    Create(path, schemaFile);
+    Create(path, schemaFile, user, password);
     RecordInstallation(slot, diaryFolder, name, appPath, warnings);
     return path;
 }

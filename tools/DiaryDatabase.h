@@ -26,11 +26,14 @@ QString DatabaseFolder(const QString &folder = QString());
 // records the installation in the machine-wide settings: the version and
 // AppPath always, the database folder and the user slot when none are
 // recorded yet, and `name` as the slot's name when given. Returns the
-// diary's path. Raises EException (EDbClientError from the engine) when the
+// diary's path. A folder on a server ("host:/folder/") is the server's: the
+// diary is made through it, owned by the login given, in a folder that must
+// exist there. Raises EException (EDbClientError from the engine) when the
 // diary cannot be made or the settings cannot be written; help pages that
 // cannot be copied are told in `warnings` and do not stop the diary.
 QString Install(int slot, const QString &folder, const QString &name, const QString &schemaFile, const QString &appPath,
-                QStringList &warnings);
+                QStringList &warnings, const QString &user = QString::fromLatin1(DefaultUser),
+                const QString &password = QString::fromLatin1(DefaultPassword));
 // Makes sure `appPath` holds the help pages and records the installation
 // (version, AppPath, and the folder and slot when none are recorded yet)
 // for an existing diary; warnings as for Install.

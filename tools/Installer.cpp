@@ -2,10 +2,14 @@
 // the installation in the machine-wide settings.
 //
 //   ternvall-install [--slot N] [--folder DIR] [--name NAME] [--if-missing]
+//                    [--user USER] [--password PASSWORD]
 //                    [--schema FILE] [--app-path DIR] [--print-path]
 //
 // The database is "Corvale<N>.gdb" in DIR (by default the folder already
-// recorded in the settings, else the default database folder). An existing
+// recorded in the settings, else the default database folder). DIR may be a
+// folder on a database server, "host:/folder/": the diary is then made
+// through the server, owned by the login USER (by default the login of the
+// user's settings), and only that login may use it. An existing
 // database is never overwritten, truncated or altered: the installer says so
 // and exits with 3, or with 0 under --if-missing (the run command's "create
 // it when there is none"). --print-path only prints where the slot's
@@ -55,7 +59,10 @@ int main(int argc, char *argv[])
     const QCommandLineOption schemaOption(QStringLiteral("schema"), QStringLiteral("Schemafilen."), QStringLiteral("FILE"), SettingsFiles::SchemaFile());
     const QCommandLineOption appPathOption(QStringLiteral("app-path"), QStringLiteral("Programmets datamapp (hjälp, bilder)."), QStringLiteral("DIR"), SettingsFiles::ProgramDataFolder());
     const QCommandLineOption printPathOption(QStringLiteral("print-path"), QStringLiteral("Skriv bara ut sökvägen till användarens databas."));
-    parser.addOptions({slotOption, folderOption, nameOption, missingOption, schemaOption, appPathOption, printPathOption});
+    const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("Inloggningen som dagboken skapas av och tillhör (standard inloggningen i inställningarna)."), QStringLiteral("USER"));
+    const QCommandLineOption passwordOption(QStringLiteral("password"), QStringLiteral("Inloggningens lösenord."), QStringLiteral("PASSWORD"));
+    parser.addOptions({slotOption, folderOption, nameOption, missingOption, userOption, passwordOption, schemaOption,
+                       appPathOption, printPathOption});
     parser.process(app);
 
     bool ok = false;
@@ -73,12 +80,21 @@ int main(int argc, char *argv[])
             return 0;
         }
 
+        // The login the program itself uses, unless another is given.
+        auto login = SettingsFiles::OpenStore(SettingsFiles::THive::User);
+        const QString user = parser.isSet(userOption)
+                                 ? parser.value(userOption)
+                                 : login->value(QStringLiteral("DbLogin/UserName"), QString::fromLatin1(DiaryDatabase::DefaultUser)).toString();
+        const QString password = parser.isSet(passwordOption)
+                                     ? parser.value(passwordOption)
+                                     : login->value(QStringLiteral("DbLogin/PassWd"), QString::fromLatin1(DiaryDatabase::DefaultPassword)).toString();
+
         QStringList warnings;
         const auto tellWarnings = qScopeGuard([&warnings] {
             for (const QString &warning : std::as_const(warnings))
                 complain(warning);
         });
-        if (QFileInfo::exists(path)) {
+        if (DiaryDatabase::Exists(path, user, password)) {
             if (parser.isSet(missingOption)) {
                 DiaryDatabase::RecordInstallation(slot, folder, QString(), parser.value(appPathOption), warnings);
                 say(QStringLiteral("Dagboken för användare %1 finns redan: %2").arg(slot).arg(path));
@@ -88,7 +104,7 @@ int main(int argc, char *argv[])
             return 3;
         }
         DiaryDatabase::Install(slot, folder, parser.value(nameOption).trimmed(), parser.value(schemaOption),
-                               parser.value(appPathOption), warnings);
+                               parser.value(appPathOption), warnings, user, password);
         say(QStringLiteral("Dagboken för användare %1 är skapad: %2").arg(slot).arg(path));
         return 0;
     } catch (const EException &e) {

@@ -9,7 +9,9 @@
 // alone (exit 3) unless --force is given. The same options on an empty diary
 // always give the same content; without --end the diary ends today. The
 // diary is filled through a copy beside it that takes its place only when
-// complete, so an interrupted fill leaves the diary as it was.
+// complete, so an interrupted fill leaves the diary as it was. A diary on a
+// database server ("host:/folder/") is filled in place through the server,
+// entry by entry, with the login of the user's settings.
 
 #include "DiaryDatabase.h"
 #include "SampleDiary.h"
@@ -110,15 +112,14 @@ int main(int argc, char *argv[])
         const QString path = parser.isSet(databaseOption)
                                  ? parser.value(databaseOption)
                                  : DiaryDatabase::DatabaseFolder() + QStringLiteral("Corvale%1.gdb").arg(slot);
-        if (!QFileInfo(path).isFile()) {
-            complain(QStringLiteral("Dagboken %1 finns inte. Skapa den först med ternvall-install.").arg(path));
-            return 3;
-        }
-
         // The login the program itself uses.
         auto store = SettingsFiles::OpenStore(SettingsFiles::THive::User);
         const QString user = store->value(QStringLiteral("DbLogin/UserName"), QString::fromLatin1(DiaryDatabase::DefaultUser)).toString();
         const QString password = store->value(QStringLiteral("DbLogin/PassWd"), QString::fromLatin1(DiaryDatabase::DefaultPassword)).toString();
+        if (!DiaryDatabase::Exists(path, user, password)) {
+            complain(QStringLiteral("Dagboken %1 finns inte. Skapa den först med ternvall-install.").arg(path));
+            return 3;
+        }
 
         TSampleDiaryOptions options;
         options.Entries = int(entries);
@@ -131,16 +132,30 @@ int main(int argc, char *argv[])
         timer.start();
         const qint64 step = std::max<qint64>(1000, entries / 10);
         bool catching = false;
-        SampleDiary::FillFile(path, user, password, options, [step, &catching](int stored, int total) {
+        const bool onServer = DbOnServer(path);
+        const auto progress = [step, &catching, onServer](int stored, int total) {
             if (!catching) {
                 catchInterrupts();
                 catching = true;
             }
             if (interrupted)
-                throw EException(QStringLiteral("Fyllningen avbröts; dagboken är som den var."));
+                throw EException(onServer ? QStringLiteral("Fyllningen avbröts; aktiviteterna som hann sparas finns kvar.")
+                                          : QStringLiteral("Fyllningen avbröts; dagboken är som den var."));
             if (stored % step == 0 && stored < total)
                 say(QStringLiteral("  %1 av %2").arg(stored).arg(total));
-        });
+        };
+        if (onServer) {
+            // The server's file is the server's: the diary is filled in
+            // place through it, each entry saved on its own.
+            TDbConnection database(QStringLiteral("ternvall-sample"));
+            database.SetDatabaseName(path);
+            database.Params() = {QStringLiteral("USER_NAME=") + user, QStringLiteral("PASSWORD=") + password};
+            database.Open();
+            SampleDiary::Fill(database, options, progress);
+            database.Close();
+        } else {
+            SampleDiary::FillFile(path, user, password, options, progress);
+        }
         say(QStringLiteral("Klart: %1 aktiviteter på %2 s.").arg(entries).arg(double(timer.elapsed()) / 1000.0, 0, 'f', 1));
         return 0;
     } catch (const ESampleDiaryNotEmpty &e) {

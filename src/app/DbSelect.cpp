@@ -2,6 +2,7 @@
 
 #include "DiaryDatabase.h"
 #include "app/CorvaleApp.h"
+#include "foundation/DbClient.h"
 #include "foundation/DefReg.h"
 #include "foundation/ErrorGuard.h"
 #include "foundation/MessageBox.h"
@@ -101,9 +102,26 @@ void TfrmDbSelect::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     bool anyEnabled = false;
+    const bool onServer = TUsers::IsRemote(m_app.GetLocation());
+    QString user;
+    QString password;
+    if (onServer)
+        m_app.ReadDbLogin(user, password);
     for (int i = 0; i < 4; ++i) {
         const QString path = m_app.GetDbPathOf(i + 1);
-        const bool exists = TUsers::IsRemote(m_app.GetLocation()) || QFileInfo(path).isFile();
+        bool exists = true;
+        if (!onServer) {
+            exists = QFileInfo(path).isFile();
+        } else {
+            // Only the server sees its folder. A server that does not answer
+            // leaves every slot to be tried, and the opening says why it
+            // fails.
+            try {
+                exists = DiaryDatabase::Exists(path, user, password);
+            } catch (const EDbClientError &) {
+                exists = true;
+            }
+        }
         m_edtDbName[i]->setEnabled(exists);
         m_rgbDb[i]->setEnabled(exists);
         anyEnabled = anyEnabled || exists;

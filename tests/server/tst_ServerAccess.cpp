@@ -1,6 +1,8 @@
 // Each diary on a server is its owner's: another login of the server can
 // neither read nor change it, and a diary made when every login was given
-// every table is closed by its owner's program, which says so once.
+// every table is closed by its owner's program, which says so once. The
+// installer and the sample diary tool take a server folder, and the choice
+// of user lists the server's diaries only.
 
 #include "DiaryDatabase.h"
 #include "TestDiary.h"
@@ -10,6 +12,7 @@
 #include "foundation/DbClient.h"
 #include "foundation/SettingsFiles.h"
 
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -22,6 +25,7 @@ private slots:
     void anotherLoginIsRefused_data();
     void anotherLoginIsRefused();
     void anOldDiaryIsClosedByItsOwnerOnce();
+    void theToolsTakeAServerFolder();
 
 private:
     // One server, with the logins of two persons, for every case.
@@ -71,6 +75,31 @@ void openToEveryLogin(const TTestServer &server, const QString &path)
             grants += QStringLiteral("grant all on %1 to public;\n").arg(table.trimmed());
     }
     server.Isql(path, grants + QStringLiteral("commit;\n"), anna, annasPassword);
+}
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out;
+};
+
+// Runs a tool of the program in the folder `folder`, with the settings of
+// the test's folders.
+TRun runTool(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    TRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromLocal8Bit(process.readAll());
+    return run;
 }
 
 // The application object of slot 2 in the server folder, with the login
@@ -159,6 +188,56 @@ void TestServerAccess::anOldDiaryIsClosedByItsOwnerOnce()
     QVERIFY(refusal(path, bertil, bertilsPassword, QStringLiteral("delete from Goal")).contains(QLatin1String("no permission")));
     QCOMPARE(refusal(path, anna, annasPassword, read), QString());
     QCOMPARE(owner.OpenAndClose(), QString());
+}
+
+void TestServerAccess::theToolsTakeAServerFolder()
+{
+    TTestFolders folders;
+    // The folder the tools run in, where a server folder taken for a path
+    // would appear.
+    QTemporaryDir workFolder;
+    const QString work = workFolder.path();
+    const QString path = m_server.DiaryPath(3);
+    const QStringList login{QStringLiteral("--user"), anna, QStringLiteral("--password"), annasPassword};
+    const QStringList slot{QStringLiteral("--slot"), QStringLiteral("3"), QStringLiteral("--folder"), m_server.Location()};
+
+    TRun run = runTool(QStringLiteral(TERNVALL_INSTALLER), slot + QStringList{QStringLiteral("--print-path")}, work);
+    QCOMPARE(run.out.trimmed(), path);
+    run = runTool(QStringLiteral(TERNVALL_INSTALLER), slot + login, work);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out));
+    QVERIFY(QFileInfo::exists(m_server.LocalFolder() + QStringLiteral("Corvale3.gdb")));
+    QVERIFY2(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty(),
+             qPrintable(QDir(work).entryList().join(QLatin1Char(' '))));
+    QCOMPARE(SettingsFiles::OpenStore(SettingsFiles::THive::Machine)->value(QStringLiteral("Database/Location")).toString(),
+             m_server.Location());
+    // Made through the server by the login given, it is that login's.
+    QCOMPARE(refusal(path, anna, annasPassword, QStringLiteral("select count(*) from TrainingSession")), QString());
+    QVERIFY(refusal(path, bertil, bertilsPassword, QStringLiteral("select count(*) from TrainingSession"))
+                .contains(QLatin1String("no permission")));
+    // The server is asked whether the diary is there.
+    run = runTool(QStringLiteral(TERNVALL_INSTALLER), slot + login, work);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY2(run.out.contains(QStringLiteral("finns redan")), qPrintable(run.out));
+
+    // The sample diary tool fills it through the server with the login of
+    // the settings.
+    {
+        auto settings = SettingsFiles::OpenStore(SettingsFiles::THive::User);
+        settings->setValue(QStringLiteral("DbLogin/UserName"), anna);
+        settings->setValue(QStringLiteral("DbLogin/PassWd"), annasPassword);
+    }
+    run = runTool(QStringLiteral(TERNVALL_SAMPLE_TOOL),
+                  {QStringLiteral("--database"), path, QStringLiteral("--entries"), QStringLiteral("30")}, work);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out));
+    TDbConnection connection(QStringLiteral("tst_ServerAccess-sample"));
+    connection.SetDatabaseName(path);
+    connection.Params() = {QStringLiteral("USER_NAME=") + anna, QStringLiteral("PASSWORD=") + annasPassword};
+    connection.Open();
+    QCOMPARE(connection.ReadOnlyNumber(QStringLiteral("select count(*) from TrainingSession")), 30);
+    connection.Close();
+    run = runTool(QStringLiteral(TERNVALL_SAMPLE_TOOL), {QStringLiteral("--database"), m_server.DiaryPath(4)}, work);
+    QCOMPARE(run.exitCode, 3);
+    QVERIFY(QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestServerAccess)
