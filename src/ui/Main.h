@@ -302,16 +302,17 @@ private:
     // The export window over the found activities, made on first use and
     // kept; only while this window is the active one.
     void mnuiExportClick();
-    // The watch import: its menu item, the window, and the list searched
-    // again after an import.
+    // The watch import: its menu item and the window.
     void AddWatchImportItem(QMenu *menu);
     void mnuiWatchImportClick();
-    void WatchImportDone(int count);
-    // The import of a text file: its menu item, the window, and the list
-    // searched again after an import.
+    // The import of a text file: its menu item and the window.
     void AddTextImportItem(QMenu *menu);
     void mnuiTextImportClick();
-    void TextImportDone(int count);
+    // After either import saved `count` entries: the list is searched
+    // again, and an entry "Ändra" showed is shown there again; changes
+    // typed on "Ändra" and not saved keep the list as it was, and the
+    // status bar says to search.
+    void ListImported(int count);
     void mnuiCopyFromEditClick();
     void mnuiCurrentCourseClick();
 

@@ -1,5 +1,5 @@
-// The main window's part in the import of text files: its menu item, the
-// window it opens, and the list shown again after an import.
+// The main window's part in the import of text files: its menu item and
+// the window it opens.
 
 #include "ui/Main.h"
 
@@ -22,20 +22,10 @@ void TfrmMain::mnuiTextImportClick()
     if (!m_frmTextImport) {
         m_frmTextImport = new TfrmTextImport(m_app, this);
         connect(m_frmTextImport, &TfrmTextImport::Imported, this,
-                [this](int count) { Guard([this, count] { TextImportDone(count); }); });
+                [this](int count) { Guard([this, count] { ListImported(count); }); });
     }
     m_frmTextImport->show();
     m_frmTextImport->raise();
     m_frmTextImport->activateWindow();
     CorvaleForms().UpdateWindowMenus();
-}
-
-void TfrmMain::TextImportDone(int count)
-{
-    // As after a watch import: an entry shown on "Ändra" is left alone.
-    if (ShownActivity() >= 0) {
-        SetStatus(QStringLiteral("%1 aktiviteter importerades; sök igen för att se dem i listan.").arg(count));
-        return;
-    }
-    RunSearch();
 }

@@ -38,6 +38,7 @@ void fillFolder(const QString &folder, const QStringList &names)
 class TImportWindow : public TMainWindowDiary
 {
 public:
+    using TMainWindowDiary::TMainWindowDiary;
     TfrmWatchImport *Open()
     {
         Action("mnuiWatchImport")->trigger();
@@ -85,6 +86,8 @@ private slots:
     void menuItemToolButtonWindowMenuAndHelp();
     void folderImportsOnceAndNamesDamagedFiles();
     void typeChosenForASportIsRemembered();
+    void entryOnAndraAfterAnImport_data();
+    void entryOnAndraAfterAnImport();
 };
 
 // "Importera från &klocka..." stands in "&Arkiv" after the export, its tool
@@ -191,6 +194,54 @@ void tst_WatchImportWindow::typeChosenForASportIsRemembered()
     window->LoadFiles({run});
     QCOMPARE(typeOf(window, QStringLiteral("run-5laps.fit"))->currentText(), QStringLiteral("Längdåkning"));
     QCOMPARE(stateOf(window, QStringLiteral("run-5laps.fit")), QStringLiteral("Finns redan"));
+}
+
+// An import while "Ändra" shows an entry: the list is searched again and
+// the entry is shown again, unless something typed there is not saved yet,
+// which stays as it was typed, with the list.
+void tst_WatchImportWindow::entryOnAndraAfterAnImport_data()
+{
+    QTest::addColumn<QString>("typed"); // the place typed on "Ändra" and not saved; none when null
+    QTest::newRow("nothing typed") << QString();
+    QTest::newRow("a place typed") << QStringLiteral("Slottsskogen");
+}
+
+void tst_WatchImportWindow::entryOnAndraAfterAnImport()
+{
+    QFETCH(QString, typed);
+    TImportWindow w([](TDiaryWriter &writer) {
+        writer.AddSession(QStringLiteral("RUN"), QStringLiteral("2024-01-10"), QStringLiteral("Skogen"), QStringLiteral("45.00"),
+                          QStringLiteral("10"));
+    });
+    QVERIFY(w.Ready());
+    w.Search();
+    QCOMPARE(w.App().GetLoadedCount(), 1);
+    auto *pages = w.Child<QTabWidget>("pgctrlMain");
+    pages->setCurrentWidget(w.Child<QWidget>("tshEdit"));
+    const int shown = w.Window().ShownActivity();
+    QVERIFY(shown > 0);
+    auto *place = w.Child<QLineEdit>("edtEditLocation");
+    QCOMPARE(place->text(), QStringLiteral("Skogen"));
+    if (!typed.isNull())
+        place->setText(typed);
+
+    TfrmWatchImport *window = w.Open();
+    window->LoadFiles({QStringLiteral(TERNVALL_IMPORT_FILES "/run-5laps.fit")});
+    window->findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
+    QCOMPARE(w.Sessions(), qint64(2));
+    QCOMPARE(w.messages, QStringList());
+
+    QCOMPARE(w.Window().ShownActivity(), shown);
+    QCOMPARE(pages->currentWidget(), w.Child<QWidget>("tshEdit"));
+    if (typed.isNull()) {
+        QCOMPARE(w.App().GetLoadedCount(), 2);
+        QCOMPARE(place->text(), QStringLiteral("Skogen"));
+        QCOMPARE(w.Window().StatusText(), QString());
+    } else {
+        QCOMPARE(w.App().GetLoadedCount(), 1);
+        QCOMPARE(place->text(), typed);
+        QCOMPARE(w.Window().StatusText(), QStringLiteral("1 aktiviteter importerades; sök igen för att se dem i listan."));
+    }
 }
 
 QTEST_MAIN(tst_WatchImportWindow)
