@@ -14,6 +14,8 @@ using Str = TTulloUtilString;
 
 constexpr int nameLength = 60;
 
+const DbMisc::TRowKey goalKey{"GEN_GOAL", "Goal", "GoalNr"};
+
 void bindInteger(TDbQuery &query, const QString &param, qint32 value)
 {
     DbMisc::BindParam(&query, param, DbMisc::vkInteger, false, QString::number(value));
@@ -133,6 +135,10 @@ void TGoals::ApplyGoals()
             goal.KeepStoredValues();
             break;
         case TItemState::Stored:
+            // An unchanged goal is not written over another program's change
+            // of it.
+            if (!goal.DiffersFromStored())
+                break;
             DbMisc::AddLine(&query, QStringLiteral("update Goal set GoalName = :glname, ActivityShortName = :actname, "
                                                    "GoalFromDate = :glfdate, GoalToDate = :gltdate, GoalAmount = :glam, "
                                                    "GoalAmountType = :glamtype, GoalComment = :glcom where GoalNr = :glnr"));
@@ -160,11 +166,13 @@ qint32 TGoals::AddGoal(const QString &name, int goalType)
     qint32 highest = 0;
     for (const auto &other : m_goals)
         highest = std::max(highest, other->GoalNr);
-    goal->GoalNr = highest + 1;
+    goal->GoalNr = DbMisc::NewKey(m_database, goalKey, highest + 1, [this](qint32 number) {
+        return std::any_of(m_goals.cbegin(), m_goals.cend(), [number](const auto &other) { return other->GoalNr == number; });
+    });
     goal->Name = CleanGoalName(name);
     goal->State = TItemState::New;
     m_goals.push_back(std::move(goal));
-    return highest + 1;
+    return m_goals.back()->GoalNr;
 }
 
 void TGoals::RenameGoal(qint32 number, const QString &name)

@@ -51,14 +51,18 @@ public:
     // raises EGoals "Goals 04"; on any failure memory is left as it was.
     void LoadGoals();
     // Writes memory to the table from the last goal to the first: New goals
-    // are inserted and become Stored, Stored ones updated, Deleted ones
+    // are inserted and become Stored, Stored ones whose values differ from
+    // the table's updated (the others are left as another program may have
+    // saved them), Deleted ones
     // deleted and dropped. Each statement commits on its own. When one
     // fails, the goals after it stay written and keep their new state.
     void ApplyGoals();
 
     // Appends a New goal of the type (0 week, 1 month, 2 weight; another
     // raises EGoals "Goals 02") with the cleaned name and the defaults of a
-    // new goal; returns its number: the highest in memory plus 1, or 1.
+    // new goal; returns its number: one no other program using the diary is
+    // given (DbMisc NewKey) and no goal in memory holds; without a database
+    // the highest in memory plus 1, or 1.
     qint32 AddGoal(const QString &name, int goalType);
     void RenameGoal(qint32 number, const QString &name);
     void DeleteGoal(qint32 number);

@@ -414,7 +414,7 @@ void TfrmColumnPresets::btnNewClick()
     if (AskName(name)) {
         Store();
         TColumnSettings &settings = m_app.GetColumnSettings();
-        settings.Add(settings.NextFreeId(), name, {TColumnKind::cDate, TColumnKind::cAct, TColumnKind::cId});
+        settings.Add(settings.NewId(), name, {TColumnKind::cDate, TColumnKind::cAct, TColumnKind::cId});
         Fill();
         m_modified = true;
     }

@@ -24,6 +24,17 @@ TColumnKindSet withId(TColumnKindSet columns)
     columns.Include(TColumnKind::cId);
     return columns;
 }
+
+const DbMisc::TRowKey settingKey{"GEN_COLUMNSETTINGNAMES", "ColumnSettingNames", "ColumnId"};
+
+const TColumnSet *findSetting(const QList<TColumnSet> &settings, qint32 id)
+{
+    for (const TColumnSet &setting : settings) {
+        if (setting.Id == id)
+            return &setting;
+    }
+    return nullptr;
+}
 }
 
 const QString TColumnSettings::DefaultSettingName = QStringLiteral("< Grundinställning >");
@@ -40,6 +51,7 @@ void TColumnSettings::SetDatabase(TDbConnection *database)
         database->Close();
     }
     m_database = database;
+    m_stored.clear();
     m_query = std::make_unique<TDbQuery>(*database);
 }
 
@@ -59,6 +71,7 @@ void TColumnSettings::Clear()
 void TColumnSettings::LoadFromDb()
 {
     Clear();
+    m_stored.clear();
     TDbQuery &query = Query();
     try {
         {
@@ -91,28 +104,47 @@ void TColumnSettings::LoadFromDb()
         throw;
     }
     m_current = m_settings.isEmpty() ? -1 : m_settings.constLast().Id;
+    m_stored = m_settings;
 }
 
 void TColumnSettings::SaveToDb()
 {
     TDbQuery &query = Query();
-    // The deletes and the inserts are one unit: a failing insert must leave
-    // the settings the diary held, not some of the new ones.
+    auto run = [&query](const QString &statement, qint32 id) {
+        query.Clear();
+        query.Add(statement);
+        query.SetInteger(QStringLiteral("ci"), id);
+        query.ExecSQL();
+    };
+    // Every change is one unit: a failing insert must leave the settings
+    // the diary held, not some of the new ones. Only what changed here is
+    // written, by id, so that another computer's settings stay.
     TDbTransactionGuard transaction(*m_database);
-    query.Clear();
-    query.Add(QStringLiteral("delete from ColumnSettings"));
-    query.ExecSQL();
-    query.Clear();
-    query.Add(QStringLiteral("delete from ColumnSettingNames"));
-    query.ExecSQL();
+    QList<TColumnSet> saved;
+    for (const TColumnSet &stored : std::as_const(m_stored)) {
+        if (Exists(stored.Id))
+            continue;
+        run(QStringLiteral("delete from ColumnSettings where ColumnId = :ci"), stored.Id);
+        run(QStringLiteral("delete from ColumnSettingNames where ColumnId = :ci"), stored.Id);
+    }
     for (const TColumnSet &setting : std::as_const(m_settings)) {
         if (setting.Id <= 0)
             continue;
-        query.Clear();
-        query.Add(QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName) values(:ci, :cn)"));
-        query.SetInteger(QStringLiteral("ci"), setting.Id);
-        query.SetText(QStringLiteral("cn"), setting.Name.left(MaxNameLength));
-        query.ExecSQL();
+        saved.append(setting);
+        const TColumnSet *stored = findSetting(m_stored, setting.Id);
+        if (stored && stored->Name == setting.Name && stored->Columns == setting.Columns)
+            continue;
+        if (!stored || stored->Name != setting.Name) {
+            query.Clear();
+            query.Add(QStringLiteral("update or insert into ColumnSettingNames (ColumnId, ColumnSettingName) "
+                                     "values(:ci, :cn) matching (ColumnId)"));
+            query.SetInteger(QStringLiteral("ci"), setting.Id);
+            query.SetText(QStringLiteral("cn"), setting.Name.left(MaxNameLength));
+            query.ExecSQL();
+        }
+        if (stored && stored->Columns == setting.Columns)
+            continue;
+        run(QStringLiteral("delete from ColumnSettings where ColumnId = :ci"), setting.Id);
         for (int ordinal = 0; ordinal < ColumnKindCount; ++ordinal) {
             const auto kind = TColumnKind(ordinal);
             if (!setting.Columns.Contains(kind))
@@ -126,6 +158,7 @@ void TColumnSettings::SaveToDb()
     }
     query.Clear();
     transaction.Commit();
+    m_stored = std::move(saved);
 }
 
 void TColumnSettings::EnsureDefaultSetting()
@@ -212,6 +245,11 @@ QList<qint32> TColumnSettings::GetIds() const
             ids.append(setting.Id);
     }
     return ids;
+}
+
+qint32 TColumnSettings::NewId() const
+{
+    return DbMisc::NewKey(m_database, settingKey, NextFreeId(), [this](qint32 id) { return Exists(id); });
 }
 
 qint32 TColumnSettings::NextFreeId() const

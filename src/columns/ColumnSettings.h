@@ -47,11 +47,14 @@ public:
     // not open is opened and closed once to test it.
     void SetDatabase(TDbConnection *database);
 
-    // Writes every live setting in one transaction: the rows of both tables
-    // are deleted, then each setting's name row and one row per column, in
-    // array order. On a failure the transaction is rolled back, so the
-    // stored settings stay as they were, and the error passes on; memory is
-    // left as it is.
+    // Writes in one transaction what changed since the settings were last
+    // loaded or saved here, each setting by its id: a new one gets its name
+    // row and one row per column, a renamed one its name, one with other
+    // columns its column rows anew, and the rows of one deleted (or no longer
+    // in memory after Clear) go. A setting nobody changed here is not
+    // written, so that another program's changes of it stay. On a failure
+    // the transaction is rolled back, so the stored settings stay as they
+    // were, and the error passes on; memory is left as it is.
     void SaveToDb();
 
     // Reads every setting, ordered by name; the last one becomes current.
@@ -62,7 +65,9 @@ public:
     // columns Date, Activity, Place, Weight, Comment and Id; it becomes
     // current. It stays in memory only.
     void EnsureDefaultSetting();
-    // Empties memory; the current id becomes -1.
+    // Empties memory; the current id becomes -1. The settings last loaded
+    // or saved stay known, so that the next save deletes what is not added
+    // again.
     void Clear();
 
     // Appends a setting with the cleaned name and the columns plus Id; it
@@ -89,6 +94,10 @@ public:
     QList<qint32> GetIds() const;
     // 1 + the largest live id, at least 1.
     qint32 NextFreeId() const;
+    // An id for a new setting: with a database one that no other program
+    // using the diary is given and none in memory holds; without one
+    // NextFreeId. Raises the database layer's error.
+    qint32 NewId() const;
     int Count() const;
     bool Exists(qint32 id) const;
     // An id <= 0: "05"; none: "10".
@@ -107,6 +116,8 @@ private:
     TDbQuery &Query();
 
     QList<TColumnSet> m_settings;
+    // The live settings as the tables held them when last loaded or saved.
+    QList<TColumnSet> m_stored;
     qint32 m_current = -1;
     TDbConnection *m_database = nullptr;
     std::unique_ptr<TDbQuery> m_query;

@@ -38,6 +38,7 @@ void TExerciseColumnSettings::SetDatabase(TDbConnection *database)
         database->Close();
     }
     m_database = database;
+    m_stored.reset();
     m_query = std::make_unique<TDbQuery>(*database);
 }
 
@@ -98,8 +99,11 @@ void TExerciseColumnSettings::LoadFromDb()
     TDbQueryCloser closer(query);
     DbMisc::AddLine(&query, QStringLiteral("select ExerciseNr, ExerciseId from ExerciseColumns order by ExerciseNr"));
     query.Open();
-    std::array<qint32, ExerciseColumnCount> read;
+    std::array<qint32, ExerciseColumnCount> read, stored;
     read.fill(NoExercise);
+    // A row that is not taken counts as stored all the same, so that a save
+    // removes it.
+    stored.fill(NoExercise);
     for (; !query.Eof(); query.Next()) {
         // The table's key allows any number and the id may be null: only a
         // column the list has, showing an exercise that exists and is not
@@ -108,6 +112,8 @@ void TExerciseColumnSettings::LoadFromDb()
         if (nr < 1 || nr > ExerciseColumnCount || query.FieldIsNull(1))
             continue;
         const qint64 id = query.FieldAsInteger(1);
+        // -2 stands for an id no column can show.
+        stored[std::size_t(nr - 1)] = id < 0 || id > std::numeric_limits<qint32>::max() ? qint32(-2) : qint32(id);
         if (id < 0 || id > std::numeric_limits<qint32>::max() || !m_exercises->ExerciseExists(qint32(id)))
             continue;
         if (std::find(read.cbegin(), read.cend(), qint32(id)) != read.cend())
@@ -115,6 +121,7 @@ void TExerciseColumnSettings::LoadFromDb()
         read[std::size_t(nr - 1)] = qint32(id);
     }
     m_slots = read;
+    m_stored = stored;
 }
 
 void TExerciseColumnSettings::SaveToDb()
@@ -126,20 +133,23 @@ void TExerciseColumnSettings::SaveToDb()
     if (!m_database->InTransaction())
         transaction.emplace(*m_database);
 
-    query.Clear();
-    DbMisc::AddLine(&query, QStringLiteral("delete from ExerciseColumns"));
-    query.ExecSQL();
     for (int n = 1; n <= ExerciseColumnCount; ++n) {
         const qint32 id = m_slots[std::size_t(n - 1)];
-        if (id == NoExercise)
+        if (m_stored && (*m_stored)[std::size_t(n - 1)] == id)
             continue;
         query.Clear();
-        DbMisc::AddLine(&query, QStringLiteral("insert into ExerciseColumns (ExerciseNr, ExerciseId) values(:exnr, :exid)"));
+        if (id == NoExercise) {
+            DbMisc::AddLine(&query, QStringLiteral("delete from ExerciseColumns where ExerciseNr = :exnr"));
+        } else {
+            DbMisc::AddLine(&query, QStringLiteral("update or insert into ExerciseColumns (ExerciseNr, ExerciseId) "
+                                                   "values(:exnr, :exid) matching (ExerciseNr)"));
+            query.SetInteger(QStringLiteral("exid"), id);
+        }
         query.SetInteger(QStringLiteral("exnr"), n);
-        query.SetInteger(QStringLiteral("exid"), id);
         query.ExecSQL();
     }
     query.Clear();
     if (transaction)
         transaction->Commit();
+    m_stored = m_slots;
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TDbConnection;
 class TDbQuery;
@@ -56,15 +57,20 @@ public:
     // second column of an exercise already shown. No register: "08". On a
     // failing read the columns are left as they were.
     void LoadFromDb();
-    // Replaces the table's rows by the assigned columns, in one transaction
-    // (the caller's, when the connection already has one); a failure rolls
-    // back so that the table keeps its previous rows.
+    // Writes each column whose exercise differs from what the table held
+    // when last read or written here (every column before the first read),
+    // by its number, in one transaction (the caller's, when the connection
+    // already has one); the other columns' rows stay as another program may
+    // have saved them. A failure rolls back so that the table keeps its
+    // previous rows.
     void SaveToDb();
 
 private:
     TDbQuery &Query();
 
     std::array<qint32, ExerciseColumnCount> m_slots{};
+    // The columns as the table held them when last read or written.
+    std::optional<std::array<qint32, ExerciseColumnCount>> m_stored;
     TDbConnection *m_database = nullptr;
     std::unique_ptr<TDbQuery> m_query;
     TExercises *m_exercises = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/PGUtils.h"
 
+#include <QSqlQuery>
 #include <QVariant>
 
 namespace DbMisc
@@ -260,5 +261,60 @@ QString GetColumn(TDbQuery *query, const QString &column, int kind)
     if (kind == vkDecimal && !text.isEmpty() && query->FieldScale(index) != 2)
         return TTulloUtilString::FormatFixed(2, query->FieldAsFloat(index));
     return text;
+}
+
+namespace
+{
+bool generatorExists(TDbConnection &connection, const QString &generator)
+{
+    return connection.ReadOnlyNumber(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = '%1'")
+                                         .arg(generator.toUpper()))
+           > 0;
+}
+
+void createGenerator(TDbConnection &connection, const QString &generator)
+{
+    // Data definition commits on its own; inside another transaction the
+    // generator could not be used before that one ends.
+    if (connection.InTransaction())
+        throw EDbMiscError(QStringLiteral("Nummerserien %1 saknas i dagboken").arg(generator));
+    try {
+        TDbTransactionGuard transaction(connection);
+        QSqlQuery query(connection.Database());
+        if (!query.exec(QStringLiteral("create sequence ") + generator))
+            throw EDbClientError(query.lastError(), QString());
+        query.finish();
+        transaction.Commit();
+    } catch (const EDbClientError &) {
+        // Another computer may have made it at the same moment.
+        if (!generatorExists(connection, generator))
+            throw;
+    }
+}
+} // namespace
+
+qint32 NewKey(TDbConnection &connection, const TRowKey &key)
+{
+    const QString generator = QString::fromLatin1(key.Generator);
+    if (!generatorExists(connection, generator))
+        createGenerator(connection, generator);
+    TDbQuery query(connection);
+    query.Add(QStringLiteral("select gen_id(%1, 1), (select max(%2) from %3) from rdb$database")
+                  .arg(generator, QLatin1String(key.Column), QLatin1String(key.Table)));
+    query.Open();
+    qint64 number = query.FieldAsInteger(0);
+    const qint64 highest = query.FieldAsInteger(1);
+    query.Close();
+    // Rows numbered before the generator was made, or by a program that
+    // knew none, lie above it: the generator moves past them. Each step of
+    // a generator is taken whole, so the number stays this call's alone.
+    if (number <= highest) {
+        query.Clear();
+        query.Add(QStringLiteral("select gen_id(%1, %2) from rdb$database").arg(generator).arg(highest - number + 1));
+        query.Open();
+        number = query.FieldAsInteger(0);
+        query.Close();
+    }
+    return qint32(number);
 }
 } // namespace DbMisc

@@ -108,4 +108,34 @@ void AddInList(TDbQuery *query, const QString &column, const QString &param, con
 // "SQL-frågan ej aktiv" when the query is not open, and the database layer's
 // error for a column that is not in the result.
 QString GetColumn(TDbQuery *query, const QString &column, int kind);
+
+// The key of a list whose rows the program numbers: the generator that hands
+// out the numbers, the table and its key column.
+struct TRowKey
+{
+    const char *Generator;
+    const char *Table;
+    const char *Column;
+};
+
+// A number for a new row of the key's table that no other connection, of
+// this program or of one on another computer, is ever given, and above every
+// number the table holds (rows numbered before the generator was there). A
+// diary that has no generator yet gets it here, in a transaction of its own;
+// asked inside a transaction, such a diary raises EDbMiscError. A failing
+// statement raises the database layer's error.
+qint32 NewKey(TDbConnection &connection, const TRowKey &key);
+
+// A number for a new row of a list in memory: NewKey's, passing over those
+// `taken(number)` says the list holds already (rows added before it had a
+// connection); `fallback` without a connection.
+template <class TTaken> qint32 NewKey(TDbConnection *connection, const TRowKey &key, qint32 fallback, TTaken taken)
+{
+    if (!connection)
+        return fallback;
+    qint32 number = NewKey(*connection, key);
+    while (taken(number))
+        number = NewKey(*connection, key);
+    return number;
+}
 } // namespace DbMisc

@@ -140,36 +140,34 @@ void TActivityNames::Load()
 
     // Read into fresh lists so that a failing read leaves the old ones.
     QStringList codes, names, summaryCodes;
-    QList<TOtherRow> otherRows;
+    QHash<QString, TStoredRow> stored;
     std::swap(codes, m_codes);
     std::swap(names, m_names);
     std::swap(summaryCodes, m_summaryCodes);
-    std::swap(otherRows, m_otherRows);
+    std::swap(stored, m_stored);
     try {
         for (; !query.Eof(); query.Next()) {
             const TDefaultActivity *activity =
                 findDefault(DbMisc::GetColumn(&query, QStringLiteral("ActivityShortName"), DbMisc::vkText));
             // A type this program does not know (written by a later version)
-            // has no class to make its entries with: it is not listed, but
-            // its row is kept and written back by Save. A code listed twice
-            // would give one type two names; the first row counts.
-            if (!activity) {
-                m_otherRows.append({DbMisc::GetColumn(&query, QStringLiteral("ActivityShortName"), DbMisc::vkText),
-                                    DbMisc::GetColumn(&query, QStringLiteral("ActivityName"), DbMisc::vkText),
-                                    DbMisc::GetColumn(&query, QStringLiteral("SummarySelected"), DbMisc::vkInteger)});
+            // has no class to make its entries with: it is not listed, and
+            // its row is left alone. A code listed twice would give one type
+            // two names; the first row counts.
+            if (!activity)
                 continue;
-            }
             const QString code = QString::fromLatin1(activity->Code);
             if (IndexOfCode(code) >= 0)
                 continue;
-            QString name = DbMisc::GetColumn(&query, QStringLiteral("ActivityName"), DbMisc::vkText);
-            if (name.isEmpty())
-                name = QString::fromUtf8(activity->Name);
+            const QString storedName = DbMisc::GetColumn(&query, QStringLiteral("ActivityName"), DbMisc::vkText);
+            const bool selected =
+                DbMisc::GetColumn(&query, QStringLiteral("SummarySelected"), DbMisc::vkInteger) == QLatin1String("1");
+            m_stored.insert(code, {DbMisc::GetColumn(&query, QStringLiteral("ActivityShortName"), DbMisc::vkText),
+                                   storedName, selected, true});
             // The factory finds types by display name, so no two may share
             // one.
             m_codes.append(code);
-            m_names.append(UniqueName(name));
-            if (DbMisc::GetColumn(&query, QStringLiteral("SummarySelected"), DbMisc::vkInteger) == QLatin1String("1"))
+            m_names.append(UniqueName(storedName.isEmpty() ? QString::fromUtf8(activity->Name) : storedName));
+            if (selected)
                 AddSummaryCode(code);
         }
     } catch (...) {
@@ -177,11 +175,18 @@ void TActivityNames::Load()
         m_codes = std::move(codes);
         m_names = std::move(names);
         m_summaryCodes = std::move(summaryCodes);
-        m_otherRows = std::move(otherRows);
+        m_stored = std::move(stored);
         throw;
     }
     query.Close();
     AddDefaults();
+    // A type the table has no row for reads as its default: only a change
+    // of it is written, so that one computer's defaults never overwrite
+    // what another computer saved since.
+    for (int i = 0; i < Count(); ++i) {
+        if (!m_stored.contains(m_codes.at(i)))
+            m_stored.insert(m_codes.at(i), {m_codes.at(i), m_names.at(i), IsSummaryCode(m_codes.at(i)), false});
+    }
 }
 
 void TActivityNames::Save()
@@ -192,27 +197,39 @@ void TActivityNames::Save()
     TDbQuery &query = Query();
     TDbTransactionGuard transaction(*m_database);
 
-    query.Clear();
-    DbMisc::AddLine(&query, QStringLiteral("delete from ActivityNames"));
-    query.ExecSQL();
-
-    auto insertRow = [&query](const QString &code, const QString &name, const QString &selected, bool nullable) {
+    // Each row by its key, and only a changed one: writing every row would
+    // undo a rename another computer saved since this list was read. A type
+    // the table had no row for gets its row, unless another computer wrote
+    // one meanwhile and this one has nothing new to say.
+    QHash<QString, TStoredRow> written = m_stored;
+    for (int i = 0; i < Count(); ++i) {
+        const QString &code = m_codes.at(i);
+        const auto stored = m_stored.constFind(code);
+        const TStoredRow row{stored != m_stored.constEnd() ? stored->Code : code, m_names.at(i), IsSummaryCode(code), true};
+        const bool same = stored != m_stored.constEnd() && stored->Name == row.Name && stored->Selected == row.Selected;
+        if (same && stored->InTable)
+            continue;
         query.Clear();
-        DbMisc::AddLine(&query, QStringLiteral("insert into ActivityNames"));
-        DbMisc::AddLine(&query, QStringLiteral("(ActivityShortName, ActivityName, SummarySelected )"));
-        DbMisc::AddLine(&query, QStringLiteral("values("));
-        DbMisc::AddValue(&query, QStringLiteral("asn"), DbMisc::vkText, QStringLiteral(","), false, code);
-        DbMisc::AddValue(&query, QStringLiteral("an"), DbMisc::vkText, QStringLiteral(","), nullable, name);
-        DbMisc::AddValue(&query, QStringLiteral("ss"), DbMisc::vkInteger, QStringLiteral(")"), nullable, selected);
+        if (same) {
+            DbMisc::AddLine(&query, QStringLiteral("insert into ActivityNames (ActivityShortName, ActivityName, SummarySelected)"));
+            DbMisc::AddLine(&query, QStringLiteral("select cast(:asn as varchar(3)), cast(:an as varchar(40)), cast(:ss as integer)"));
+            DbMisc::AddLine(&query, QStringLiteral("from rdb$database where not exists"));
+            DbMisc::AddLine(&query, QStringLiteral("(select 1 from ActivityNames where ActivityShortName = cast(:asn2 as varchar(3)))"));
+            DbMisc::BindParam(&query, QStringLiteral("asn2"), DbMisc::vkText, false, row.Code);
+        } else {
+            DbMisc::AddLine(&query, QStringLiteral("update or insert into ActivityNames (ActivityShortName, ActivityName, SummarySelected)"));
+            DbMisc::AddLine(&query, QStringLiteral("values (:asn, :an, :ss) matching (ActivityShortName)"));
+        }
+        DbMisc::BindParam(&query, QStringLiteral("asn"), DbMisc::vkText, false, row.Code);
+        DbMisc::BindParam(&query, QStringLiteral("an"), DbMisc::vkText, false, row.Name);
+        DbMisc::BindParam(&query, QStringLiteral("ss"), DbMisc::vkInteger, false,
+                          row.Selected ? QStringLiteral("1") : QStringLiteral("0"));
         query.ExecSQL();
-    };
-    for (int i = 0; i < Count(); ++i)
-        insertRow(m_codes.at(i), m_names.at(i),
-                  IsSummaryCode(m_codes.at(i)) ? QStringLiteral("1") : QStringLiteral("0"), false);
-    for (const TOtherRow &row : std::as_const(m_otherRows))
-        insertRow(row.Code, row.Name, row.Selected, true);
+        written.insert(code, row);
+    }
     query.Clear();
     transaction.Commit();
+    m_stored = std::move(written);
 }
 
 QString TActivityNames::NameOfCode(const QString &code) const
@@ -365,5 +382,5 @@ void TActivityNames::ClearLists()
     m_names.clear();
     m_codes.clear();
     m_summaryCodes.clear();
-    m_otherRows.clear();
+    m_stored.clear();
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/DbClient.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -56,18 +57,20 @@ public:
     bool IsOpen() const { return m_open; }
 
     // Reads the table again and completes it with AddDefaults. A row whose
-    // code is not a built-in code is not listed but kept aside and written
-    // back unchanged by Save; a second row of the same code is ignored; a row
+    // code is not a built-in code is not listed and left as it is in the
+    // table; a second row of the same code is ignored; a row
     // without a name gets the code's default name, and a name already taken
     // by an earlier row is made unique, so that every display name stands for
     // exactly one type. A failing read raises the database layer's error and
     // leaves the lists as they were. No database: "ActivityName 02".
     void Load();
-    // Replaces the table's rows by the lists, and the rows of unknown types
-    // Load kept aside, in one transaction; on any
-    // failure the transaction is rolled back, the table keeps its previous
-    // rows and the database layer's error is raised. No database:
-    // "ActivityName 03".
+    // Writes, in one transaction, the row of each type whose name or
+    // summary selection differs from what the table held when it was last
+    // read or written here, and adds the row of a type the table has none
+    // for; every other row stays as it is, so that what another program
+    // changed meanwhile is kept. On any failure the
+    // transaction is rolled back, the table keeps its previous rows and the
+    // database layer's error is raised. No database: "ActivityName 03".
     void Save();
 
     // "Aktiviteten <code> finns ej" / "Aktiviteten <name> finns ej" when not
@@ -101,12 +104,15 @@ public:
     bool SetSummaryCodes(QStringList *list);
 
 private:
-    // A row of a type this program does not know, as read.
-    struct TOtherRow
+    // A type's row as the table held it when last read or written (its
+    // default for a type without a row): its code as spelt there, its name
+    // and whether it is selected for summaries.
+    struct TStoredRow
     {
         QString Code;
         QString Name;
-        QString Selected;
+        bool Selected = false;
+        bool InTable = false; // false for a type's default
     };
 
     int IndexOfCode(const QString &code) const;
@@ -118,7 +124,8 @@ private:
     QStringList m_names;
     QStringList m_codes;
     QStringList m_summaryCodes;
-    QList<TOtherRow> m_otherRows;
+    // By the type's code as listed in m_codes.
+    QHash<QString, TStoredRow> m_stored;
     TDbConnection *m_database = nullptr;
     std::unique_ptr<TDbQuery> m_query;
     bool m_open = false;

@@ -65,6 +65,18 @@ template <class Item> qint32 nextId(const std::vector<Item> &items, qint32 Item:
         highest = std::max(highest, item.*id);
     return highest + 1;
 }
+
+// A number for a new item that no other program using the diary is given.
+template <class Item>
+qint32 newId(TDbConnection *database, const DbMisc::TRowKey &key, const std::vector<Item> &items, qint32 Item::*id)
+{
+    return DbMisc::NewKey(database, key, nextId(items, id), [&items, id](qint32 number) {
+        return std::any_of(items.cbegin(), items.cend(), [number, id](const Item &item) { return item.*id == number; });
+    });
+}
+
+const DbMisc::TRowKey exerciseKey{"GEN_EXERCISES", "Exercises", "ExerciseId"};
+const DbMisc::TRowKey programKey{"GEN_EXERCISEPROGRAMS", "ExercisePrograms", "ExProgId"};
 } // namespace
 
 QString CleanExerciseName(const QString &name)
@@ -109,6 +121,7 @@ void TExercises::LoadExercises()
         TExerciseItem item;
         item.ExerciseId = columnInteger(query, QStringLiteral("ExerciseId"));
         item.Name = DbMisc::GetColumn(&query, QStringLiteral("ExerciseName"), DbMisc::vkText);
+        item.StoredName = item.Name;
         item.State = TItemState::Stored;
         items.push_back(item);
     }
@@ -131,12 +144,18 @@ void TExercises::ApplyExercises()
             bindText(query, QStringLiteral("exname"), item.Name);
             query.ExecSQL();
             item.State = TItemState::Stored;
+            item.StoredName = item.Name;
             break;
         case TItemState::Stored:
+            // An unchanged name is not written over another program's
+            // rename.
+            if (item.Name == item.StoredName)
+                break;
             DbMisc::AddLine(&query, QStringLiteral("update Exercises set ExerciseName = :exname where ExerciseId = :exnr"));
             bindText(query, QStringLiteral("exname"), item.Name);
             bindInteger(query, QStringLiteral("exnr"), item.ExerciseId);
             query.ExecSQL();
+            item.StoredName = item.Name;
             break;
         case TItemState::Deleted: {
             // The exercise's columns go first and with it: ids are given
@@ -180,8 +199,8 @@ qint32 TExercises::AddExercise(const QString &name)
 {
     const QString cleaned = CleanExerciseName(name);
     CheckName(cleaned, -1);
-    const qint32 id = nextId(m_items, &TExerciseItem::ExerciseId);
-    m_items.push_back(TExerciseItem{id, cleaned, TItemState::New});
+    const qint32 id = newId(m_database, exerciseKey, m_items, &TExerciseItem::ExerciseId);
+    m_items.push_back(TExerciseItem{id, cleaned, TItemState::New, QString()});
     return id;
 }
 
@@ -282,6 +301,7 @@ void TExercisePrograms::SetDatabase(TDbConnection *database)
         database->Open();
         database->Close();
     }
+    m_database = database;
     m_query = database ? std::make_unique<TDbQuery>(*database) : nullptr;
     m_items.clear();
     m_snapshot.clear();
@@ -309,6 +329,7 @@ void TExercisePrograms::LoadPrograms()
         for (int i = 0; i < ProgramSlotCount; ++i)
             item.Exercises[std::size_t(i)] = DbMisc::GetColumn(&query, QStringLiteral("Exercise%1").arg(i + 1), DbMisc::vkInteger);
         item.State = TItemState::Stored;
+        KeepStored(item);
         items.push_back(item);
     }
     query.Clear();
@@ -336,10 +357,15 @@ void TExercisePrograms::ApplyPrograms()
                                         + QStringLiteral(", :exco)"));
             query.ExecSQL();
             item.State = TItemState::Stored;
+            KeepStored(item);
             SetSnapshotOf(item);
             break;
         }
         case TItemState::Stored: {
+            // An unchanged program is not written over another program's
+            // change of it.
+            if (item.Name == item.StoredName && item.Comment == item.StoredComment && item.Exercises == item.StoredExercises)
+                break;
             bindText(query, QStringLiteral("exname"), item.Name);
             const QStringList slotValues = bindSlots(query, item.Exercises);
             bindText(query, QStringLiteral("exco"), item.Comment);
@@ -350,6 +376,7 @@ void TExercisePrograms::ApplyPrograms()
             DbMisc::AddLine(&query, QStringLiteral("update ExercisePrograms set ExProgName = :exname, ") + sets.join(QStringLiteral(", "))
                                         + QStringLiteral(", ExComment = :exco where ExProgId = :exnr"));
             query.ExecSQL();
+            KeepStored(item);
             SetSnapshotOf(item);
             break;
         }
@@ -369,7 +396,7 @@ void TExercisePrograms::ApplyPrograms()
 qint32 TExercisePrograms::AddProgram(const QString &name, const QString &comment)
 {
     TExerciseProgramItem item;
-    item.ExProgId = nextId(m_items, &TExerciseProgramItem::ExProgId);
+    item.ExProgId = newId(m_database, programKey, m_items, &TExerciseProgramItem::ExProgId);
     item.Name = CleanExerciseName(name);
     item.Comment = comment.left(commentLength);
     item.State = TItemState::New;
@@ -507,6 +534,13 @@ bool TExercisePrograms::ExercisesChangedWhileUsed(qint32 id)
     if (it == m_snapshot.cend())
         return true;
     return Item(id).Exercises != it->Exercises;
+}
+
+void TExercisePrograms::KeepStored(TExerciseProgramItem &item)
+{
+    item.StoredName = item.Name;
+    item.StoredComment = item.Comment;
+    item.StoredExercises = item.Exercises;
 }
 
 void TExercisePrograms::TakeSnapshot()

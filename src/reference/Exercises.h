@@ -26,6 +26,8 @@ struct TExerciseItem
     qint32 ExerciseId = 0;
     QString Name;
     TItemState State = TItemState::New;
+    // The name the table held when last read or written.
+    QString StoredName;
 };
 
 // One strength program: a named, ordered selection of exercises.
@@ -36,6 +38,10 @@ struct TExerciseProgramItem
     TProgramExercises Exercises;
     TItemState State = TItemState::New;
     QString Comment;
+    // The values the table held when last read or written.
+    QString StoredName;
+    QString StoredComment;
+    TProgramExercises StoredExercises;
 };
 
 // The names of exercises and programs as they are kept: every "&", carriage
@@ -72,8 +78,9 @@ public:
     // On failure memory is left as it was.
     void LoadExercises();
     // Writes memory to the table from the last item to the first: New items
-    // are inserted and become Stored, Stored items are updated (changed or
-    // not), Deleted items are deleted and dropped. A Deleted item's rows in
+    // are inserted and become Stored, Stored items whose name differs from
+    // the one the table held are updated (the others are left as another
+    // program may have saved them), Deleted items are deleted and dropped. A Deleted item's rows in
     // ExerciseColumns go with it, in one transaction with its own delete, so
     // that its column is unassigned and an exercise that is later given the
     // same id does not take it over. Each item's statements commit on their
@@ -82,8 +89,10 @@ public:
     // item and those before it are unchanged, and the error is raised.
     void ApplyExercises();
 
-    // Appends a New exercise with the cleaned name and returns its id: the
-    // highest id in memory (Deleted items included) plus 1, or 1. A name
+    // Appends a New exercise with the cleaned name and returns its id: with
+    // a database one no other program using the diary is given (DbMisc
+    // NewKey) and no item in memory holds, without one the highest id in
+    // memory (Deleted items included) plus 1, or 1. A name
     // taken by another exercise that is not Deleted raises "Exercises 03",
     // the reserved name "Vikt" "Exercises 06". Names that differ only in
     // surrounding blanks count as equal, since the table gives them back
@@ -155,7 +164,9 @@ public:
     // then takes the snapshot. On failure memory is left as it was.
     void LoadPrograms();
     // Writes memory to the table from the last item to the first, like
-    // TExercises::ApplyExercises; empty slots are written as null, an empty
+    // TExercises::ApplyExercises (a Stored program only when its name,
+    // comment or slots differ from the table's); empty slots are written
+    // as null, an empty
     // comment as one blank. The snapshot follows every statement that
     // succeeded, so that it always shows what the table holds.
     void ApplyPrograms();
@@ -212,11 +223,14 @@ private:
 
     const TExerciseProgramItem &Item(qint32 id) const;
     TExerciseProgramItem &Item(qint32 id);
+    // Remembers the item's values as the table now holds them.
+    static void KeepStored(TExerciseProgramItem &item);
     void TakeSnapshot();
     void SetSnapshotOf(const TExerciseProgramItem &item);
     void DropSnapshotOf(qint32 id);
     TDbQuery &Query();
 
+    TDbConnection *m_database = nullptr;
     std::unique_ptr<TDbQuery> m_query;
     std::vector<TExerciseProgramItem> m_items;
     std::vector<TSnapshotItem> m_snapshot;

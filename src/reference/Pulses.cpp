@@ -14,6 +14,8 @@ const QString paramHigh = QStringLiteral("psh");
 
 constexpr int highestPulse = 999;
 
+const DbMisc::TRowKey pulseKey{"GEN_PULSE", "Pulse", "PulseId"};
+
 int columnInteger(TDbQuery &query, const QString &column)
 {
     const QString text = DbMisc::GetColumn(&query, column, DbMisc::vkInteger);
@@ -37,6 +39,7 @@ void TPulses::SetDatabase(TDbConnection *database)
         database->Open();
         database->Close();
     }
+    m_database = database;
     m_query = std::make_unique<TDbQuery>(*database);
 }
 
@@ -60,6 +63,8 @@ void TPulses::LoadPulses()
         item.PulseLow = columnInteger(query, QStringLiteral("PulseLow"));
         item.PulseHigh = columnInteger(query, QStringLiteral("PulseHigh"));
         item.State = TItemState::Stored;
+        item.StoredLow = item.PulseLow;
+        item.StoredHigh = item.PulseHigh;
         items.push_back(item);
         query.Next();
     }
@@ -83,13 +88,21 @@ void TPulses::ApplyPulses()
             bindInteger(query, paramHigh, item.PulseHigh);
             query.ExecSQL();
             item.State = TItemState::Stored;
+            item.StoredLow = item.PulseLow;
+            item.StoredHigh = item.PulseHigh;
             break;
         case TItemState::Stored:
+            // Unchanged limits are not written over another program's
+            // change of them.
+            if (item.PulseLow == item.StoredLow && item.PulseHigh == item.StoredHigh)
+                break;
             DbMisc::AddLine(&query, QStringLiteral("update Pulse set PulseLow = :psl, PulseHigh = :psh where PulseId = :psid"));
             bindInteger(query, paramLow, item.PulseLow);
             bindInteger(query, paramHigh, item.PulseHigh);
             bindInteger(query, paramId, item.PulseId);
             query.ExecSQL();
+            item.StoredLow = item.PulseLow;
+            item.StoredHigh = item.PulseHigh;
             break;
         case TItemState::Deleted:
             DbMisc::AddLine(&query, QStringLiteral("delete from Pulse where PulseId = :psid"));
@@ -110,11 +123,13 @@ void TPulses::ClearPulses()
 qint32 TPulses::AddPulse(int low, int high)
 {
     Normalise(low, high);
-    qint32 id = 0;
+    qint32 highest = 0;
     for (const TPulseItem &item : m_items)
-        id = std::max(id, item.PulseId);
-    ++id;
-    m_items.push_back(TPulseItem{id, low, high, TItemState::New});
+        highest = std::max(highest, item.PulseId);
+    const qint32 id = DbMisc::NewKey(m_database, pulseKey, highest + 1, [this](qint32 number) {
+        return std::any_of(m_items.cbegin(), m_items.cend(), [number](const TPulseItem &item) { return item.PulseId == number; });
+    });
+    m_items.push_back(TPulseItem{id, low, high, TItemState::New, 0, 0});
     return id;
 }
 

@@ -16,6 +16,9 @@ struct TPulseItem
     int PulseLow = 0;
     int PulseHigh = 0;
     TItemState State = TItemState::New;
+    // The limits the table held when last read or written.
+    int StoredLow = 0;
+    int StoredHigh = 0;
 };
 
 // The register of pulse intervals, kept in memory and written to the table
@@ -46,8 +49,9 @@ public:
     void LoadPulses();
 
     // Writes memory to the table, from the last item to the first: New items
-    // are inserted and become Stored, Stored items are updated (changed or
-    // not), Deleted items are deleted and dropped. Runs in whatever
+    // are inserted and become Stored, Stored items whose limits differ from
+    // the table's are updated (the others are left as another program may
+    // have saved them), Deleted items are deleted and dropped. Runs in whatever
     // transaction the connection has; without one each statement commits on
     // its own. When a statement fails, the items after it have been written
     // and are marked so, the failing item and those before it are unchanged,
@@ -58,7 +62,9 @@ public:
     void ClearPulses();
 
     // Appends a New interval with the limits normalised and returns its id:
-    // the highest id in memory (Deleted items included) plus 1, or 1.
+    // one no other program using the diary is given (DbMisc NewKey) and no
+    // item in memory holds; without a database the highest id in memory
+    // (Deleted items included) plus 1, or 1.
     qint32 AddPulse(int low, int high);
     // Sets both limits, normalised.
     void SetPulse(qint32 id, int low, int high);
@@ -91,6 +97,7 @@ private:
     TPulseItem &Item(qint32 id);
     TDbQuery &Query();
 
+    TDbConnection *m_database = nullptr;
     std::unique_ptr<TDbQuery> m_query;
     std::vector<TPulseItem> m_items;
 };

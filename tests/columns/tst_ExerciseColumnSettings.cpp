@@ -226,10 +226,10 @@ private slots:
         QCOMPARE(f.settings.ExerciseOfColumn(2), 2);
     }
 
-    // Applying the register takes a deleted exercise's column along: ids
-    // are given again, and the exercise that gets the id next must not
-    // inherit the column, also when the diary is read again at the next
-    // start.
+    // Applying the register takes a deleted exercise's column along: a row
+    // left behind would show whatever exercise later held the id (an older
+    // program gave ids again), also when the diary is read again at the
+    // next start.
     void deletedExerciseTakesItsColumnAlong()
     {
         TFixture f;
@@ -246,8 +246,9 @@ private slots:
         TExercises exercises;
         exercises.SetDatabase(&f.db());
         exercises.LoadExercises();
-        QCOMPARE(exercises.AddExercise(QStringLiteral("Rodd")), 3);
-        exercises.ApplyExercises();
+        // As an older program numbered it, taking the deleted one's id.
+        execute(f.db(), QStringLiteral("insert into Exercises (ExerciseId, ExerciseName) values (3, 'Rodd')"));
+        exercises.LoadExercises();
         TExerciseColumnSettings loaded;
         loaded.SetDatabase(&f.db());
         loaded.SetExercises(&exercises);

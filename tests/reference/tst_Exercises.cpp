@@ -218,15 +218,15 @@ private slots:
         r.exercises.ApplyExercises();
         QCOMPARE(exerciseRows(db), QStringList({"1:Bänkpress", "2:Knäböj", "3:Axelpress"}));
 
-        // A Deleted item keeps its id taken until the register is applied;
-        // then the id is given again.
+        // An id once given is never given again, also after its exercise
+        // was deleted: another program using the diary may still hold it.
         r.exercises.DeleteExercise(3);
         QCOMPARE(r.exercises.AddExercise(QStringLiteral("Rodd")), 4);
         r.exercises.DeleteExercise(4);
         r.exercises.ApplyExercises();
         QCOMPARE(exerciseRows(db), QStringList({"1:Bänkpress", "2:Knäböj"}));
         QVERIFY(!r.exercises.ExerciseExists(3));
-        QCOMPARE(r.exercises.AddExercise(QStringLiteral("Rodd")), 3);
+        QCOMPARE(r.exercises.AddExercise(QStringLiteral("Rodd")), 5);
 
         // Programs are numbered the same way among programs.
         r.programs.LoadPrograms();
@@ -391,9 +391,11 @@ private slots:
         auto &db = m_slotDiary->Connection();
         execute(db, QStringLiteral("delete from Exercises"));
         execute(db, QStringLiteral("delete from ExercisePrograms"));
+        // Numbered by hand: the diary's numbers go on from row to row.
+        for (const char *row : {"(1, 'A')", "(2, 'B')", "(3, 'C')", "(4, 'D')"})
+            execute(db, QStringLiteral("insert into Exercises (ExerciseId, ExerciseName) values ") + QLatin1String(row));
         TRegisters r(db);
-        for (const char *name : {"A", "B", "C", "D"})
-            r.exercises.AddExercise(QLatin1String(name));
+        r.exercises.LoadExercises();
         r.exercises.DeleteExercise(4);
         r.exercises.ApplyExercises();
         const qint32 id = r.programs.AddProgram(QStringLiteral("P"), QString());

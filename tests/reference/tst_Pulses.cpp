@@ -139,12 +139,13 @@ private slots:
         QCOMPARE(pulses.AddPulse(140, 160), 3);
         pulses.ApplyPulses();
 
-        // A deleted item keeps its id taken until the register is applied.
+        // An id once given is never given again, also after its interval
+        // was deleted: another program using the diary may still hold it.
         pulses.DeletePulse(3);
         QCOMPARE(pulses.AddPulse(0, 0), 4);
         pulses.DeletePulse(4);
         pulses.ApplyPulses();
-        QCOMPARE(pulses.AddPulse(160, 180), 3);
+        QCOMPARE(pulses.AddPulse(160, 180), 5);
 
         // After loading, the ids in the table count.
         execute(diary.Connection(), QStringLiteral("delete from Pulse"));
