@@ -126,6 +126,39 @@ void setLimits(TPGCustomEdit *edit, const QString &minValue, const QString &maxV
     if (!minValue.isEmpty())
         edit->SetMinValue(minValue);
 }
+
+// A field that keeps what is typed, typed into and left, then pasted into
+// and set by the program: the text stays as typed every time, no limit is
+// reported exceeded, and `typedOf` and Refusal() read what is expected.
+// Turned to correcting its text, the field refuses nothing.
+template <class Edit>
+void checkKeptAsTyped(TestWindow &window, Edit *edit, const QString &typed, QString (Edit::*typedOf)() const,
+                      const QString &value, const QString &refusal)
+{
+    QVERIFY(window.show());
+    QVERIFY(TestWindow::enter(edit));
+    QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
+    QSignalSpy minimum(edit, &TPGCustomEdit::MinExceeded);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(window.leave());
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(edit->Value(), typed);
+    QCOMPARE((edit->*typedOf)(), value);
+    QCOMPARE(edit->Refusal(), refusal);
+    QVERIFY(maximum.isEmpty());
+    QVERIFY(minimum.isEmpty());
+
+    edit->clear();
+    QVERIFY(TestWindow::enter(edit));
+    paste(edit, PasteRoute::CtrlV, typed);
+    QCOMPARE(edit->text(), typed);
+    edit->SetValue(typed);
+    QCOMPARE(edit->text(), typed);
+
+    edit->SetKeepsTyped(false);
+    QCOMPARE(edit->Refusal(), QString());
+}
 }
 
 class tst_PGEdit : public QObject
@@ -353,31 +386,7 @@ private slots:
         edit->SetKeepsTyped(true);
         edit->SetNumDecimals(decimals);
         setLimits(edit, QStringLiteral("1"), QStringLiteral("9999"));
-        QVERIFY(window.show());
-        QVERIFY(TestWindow::enter(edit));
-        QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
-        QSignalSpy minimum(edit, &TPGCustomEdit::MinExceeded);
-        QTest::keyClicks(edit, typed);
-        QCOMPARE(edit->text(), typed);
-        QVERIFY(window.leave());
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(edit->Value(), typed);
-        QCOMPARE(edit->TypedNumber(), number);
-        QCOMPARE(edit->Refusal(), refusal);
-        QVERIFY(maximum.isEmpty());
-        QVERIFY(minimum.isEmpty());
-
-        // A paste and the program's own text are kept alike.
-        edit->clear();
-        QVERIFY(TestWindow::enter(edit));
-        paste(edit, PasteRoute::CtrlV, typed);
-        QCOMPARE(edit->text(), typed);
-        edit->SetValue(typed);
-        QCOMPARE(edit->text(), typed);
-
-        // The same field that corrects its text says nothing.
-        edit->SetKeepsTyped(false);
-        QCOMPARE(edit->Refusal(), QString());
+        checkKeptAsTyped(window, edit, typed, &TNumericalEdit::TypedNumber, number, refusal);
     }
 
     // A duration field takes minutes and seconds as the user writes them:
@@ -926,31 +935,7 @@ private slots:
         edit->SetMaxValue(maxValue);
         edit->SetMinValue(minValue);
         edit->SetKeepsTyped(true);
-        QVERIFY(window.show());
-        QVERIFY(TestWindow::enter(edit));
-        QSignalSpy maximum(edit, &TPGCustomEdit::MaxExceeded);
-        QSignalSpy minimum(edit, &TPGCustomEdit::MinExceeded);
-        QTest::keyClicks(edit, typed);
-        QCOMPARE(edit->text(), typed);
-        QVERIFY(window.leave());
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(edit->Value(), typed);
-        QCOMPARE(edit->TypedReps(), reps);
-        QCOMPARE(edit->Refusal(), refusal);
-        QVERIFY(maximum.isEmpty());
-        QVERIFY(minimum.isEmpty());
-
-        // A paste and the program's own text are kept alike.
-        edit->clear();
-        QVERIFY(TestWindow::enter(edit));
-        paste(edit, PasteRoute::CtrlV, typed);
-        QCOMPARE(edit->text(), typed);
-        edit->SetValue(typed);
-        QCOMPARE(edit->text(), typed);
-
-        // The same field that corrects its text says nothing.
-        edit->SetKeepsTyped(false);
-        QCOMPARE(edit->Refusal(), QString());
+        checkKeptAsTyped(window, edit, typed, &TRepsEdit::TypedReps, reps, refusal);
     }
 
     void repsMaximumWithoutXLimitsTheSets()
