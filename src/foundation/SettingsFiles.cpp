@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -67,6 +69,27 @@ QString Group(const QString &keyPath)
 
 std::unique_ptr<QSettings> OpenStore(THive hive)
 {
-    return std::make_unique<QSettings>(StoreFile(hive), QSettings::IniFormat);
+    const QString file = StoreFile(hive);
+    if (hive == THive::User)
+        KeepToOwner(file);
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+void KeepToOwner(const QString &file)
+{
+    // The store is written by replacing the file with a new one that takes
+    // the old one's permissions: a file made here for its owner alone stays
+    // so at every later write.
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                           | QFileDevice::WriteUser;
+    if (QFileInfo::exists(file)) {
+        if (QFile::permissions(file) & ~owner)
+            QFile::setPermissions(file, owner);
+        return;
+    }
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile created(file);
+    if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly, owner))
+        created.close();
 }
 }

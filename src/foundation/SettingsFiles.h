@@ -43,6 +43,11 @@ QString SchemaFile();
 // program's key tree.
 QString Group(const QString &keyPath);
 
-// Opens a store on its file; the caller owns the result.
+// Opens a store on its file; the caller owns the result. The per-user file
+// may hold the database password: it is made, and kept, readable and
+// writable by its owner alone (mode 0600).
 std::unique_ptr<QSettings> OpenStore(THive hive);
+// Makes `file` readable and writable by its owner alone, creating it empty
+// when it is not there.
+void KeepToOwner(const QString &file);
 }

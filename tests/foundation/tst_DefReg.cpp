@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -122,6 +123,8 @@ class TestDefReg : public QObject
 
 private slots:
     void keyPaths_data();
+    void userStoreIsTheOwnersAlone_data();
+    void userStoreIsTheOwnersAlone();
     void keyPaths();
     void hivesAreSeparateFiles();
     void keyOpenedWithoutCreating();
@@ -200,6 +203,42 @@ void TestDefReg::keyPaths()
         QCOMPARE(stored.keys(), QStringList{storedAs});
         QCOMPARE(stored.value(storedAs), QStringLiteral("7"));
     }
+}
+
+// The per-user store may hold the database password: made new, or found
+// readable by others, it is the owner's alone at every write.
+void TestDefReg::userStoreIsTheOwnersAlone_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("made by the program") << false;
+    QTest::newRow("found readable by all") << true;
+}
+
+void TestDefReg::userStoreIsTheOwnersAlone()
+{
+    QFETCH(bool, existing);
+    TTestFolders folders(TTestFolders::TStartHelp::AsInstalled);
+    const QString file = SettingsFiles::StoreFile(THive::User);
+    if (existing) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[DbLogin]\nUserName=ANNA\n");
+        old.close();
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    }
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    for (const QString &password : {QStringLiteral("anna-1"), QStringLiteral("anna-2")}) {
+        TDefRegistry user(THive::User);
+        user.OpenKey(Key(QStringLiteral("DbLogin")), true);
+        user.WriteString(QStringLiteral("PassWd"), password);
+        user.CloseKey();
+        QCOMPARE(int(QFile::permissions(file) & others), 0);
+        QVERIFY(QFile::permissions(file) & QFileDevice::ReadOwner);
+    }
+    QCOMPARE(StoredValues(THive::User).value(QStringLiteral("DbLogin/PassWd")), QStringLiteral("anna-2"));
 }
 
 void TestDefReg::hivesAreSeparateFiles()
