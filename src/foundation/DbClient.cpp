@@ -840,8 +840,12 @@ void TDbQuery::Prepare()
         throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
     m_query = QSqlQuery(m_connection.Database());
     m_query.setForwardOnly(true);
-    if (!m_query.prepare(Text()))
-        m_connection.FailWith(EDbClientError(m_query.lastError(), QString()));
+    if (!m_query.prepare(Text())) {
+        const QSqlError error = m_query.lastError();
+        // The driver started its own transaction for the statement first.
+        m_query = QSqlQuery();
+        m_connection.FailWith(EDbClientError(error, QString()));
+    }
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query.bindValue(QLatin1Char(':') + it.key(), it.value());
 }
@@ -863,13 +867,34 @@ void TDbQuery::SetSelectObserver(TSelectObserver observer)
 void TDbQuery::Open()
 {
     Prepare();
-    Execute();
     // Outside a transaction of the connection the driver runs the statement
     // in one of its own, which would not see what a later one does.
-    if (m_connection.InTransaction()) {
-        m_preparedSelect = Text();
-        m_preparedIn = m_connection.TransactionNumber();
+    m_driverTransaction = !m_connection.InTransaction();
+    try {
+        Execute();
+    } catch (...) {
+        Close();
+        throw;
     }
+    if (m_driverTransaction) {
+        if (m_eof)
+            EndDriverTransaction();
+        return;
+    }
+    m_preparedSelect = Text();
+    m_preparedIn = m_connection.TransactionNumber();
+}
+
+void TDbQuery::EndDriverTransaction()
+{
+    // The driver holds its transaction, a snapshot of the whole database,
+    // until the statement goes. A query kept by a window for its next read
+    // would hold it for as long as the window is open, and on a server the
+    // engine keeps every row version that snapshot might still read; so the
+    // statement goes as soon as its rows are read or it is closed.
+    m_driverTransaction = false;
+    m_direct.reset();
+    m_query = QSqlQuery();
 }
 
 void TDbQuery::Reopen()
@@ -965,6 +990,10 @@ void TDbQuery::ExecSQL()
     if (!m_query.exec()) {
         const QSqlError error = m_query.lastError();
         m_query.finish();
+        // Outside the connection's transaction the driver commits its own
+        // only after a statement that ran; a refused one would keep it.
+        if (!m_connection.InTransaction())
+            m_query = QSqlQuery();
         m_connection.FailWith(EDbClientError(error, QString()));
     }
     m_rowsAffected = m_query.numRowsAffected();
@@ -993,11 +1022,13 @@ void TDbQuery::Next()
         return;
     if (m_direct) {
         m_eof = !FetchDirect();
-        return;
+    } else {
+        m_eof = !m_query.next();
+        if (m_eof && m_query.lastError().isValid())
+            m_connection.FailWith(EDbClientError(m_query.lastError(), QString()));
     }
-    m_eof = !m_query.next();
-    if (m_eof && m_query.lastError().isValid())
-        m_connection.FailWith(EDbClientError(m_query.lastError(), QString()));
+    if (m_eof && m_driverTransaction)
+        EndDriverTransaction();
 }
 
 void TDbQuery::Close()
@@ -1005,6 +1036,8 @@ void TDbQuery::Close()
     m_direct.reset();
     if (m_query.isActive())
         m_query.finish();
+    if (m_driverTransaction)
+        EndDriverTransaction();
     m_fieldNames.clear();
     m_fieldScales.clear();
     m_fieldIndexes.clear();

@@ -253,6 +253,9 @@ private:
     void Prepare();
     // Runs the prepared statement as a select and reads its first row.
     void Execute();
+    // Lets the statement of a select run outside the connection's
+    // transaction go, and with it the transaction the driver ran it in.
+    void EndDriverTransaction();
     // Raises EDbClientError when no row is current or the result has no
     // field `index`.
     void CheckField(int index) const;
@@ -284,6 +287,8 @@ private:
     std::unique_ptr<TDirectRows> m_direct;
     bool m_active = false;
     bool m_eof = true;
+    // The open select runs in a transaction the driver started for it.
+    bool m_driverTransaction = false;
     int m_rowsAffected = -1;
     bool m_registered = true; // in the connection's list; false once the connection is gone
 };
