@@ -220,9 +220,8 @@ def table(rows, sizes, floor_row):
         lines.append(line)
     if floor_row:
         lists, floors = floor_row
-        line = "| the list over its floor | " + " | ".join(ratio(f, l) for l, f in zip(lists, floors))
-        line += " |" * len(sizes)
-        lines.append(line)
+        cells = ["the list over its floor"] + [ratio(f, l) for l, f in zip(lists, floors)] + [""] * (len(sizes) - 1)
+        lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
 
