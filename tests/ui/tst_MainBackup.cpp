@@ -64,6 +64,15 @@ void install(const TTestFolders &folders, int entries = 60)
     machine->setValue(QStringLiteral("Database/Location"), folders.DataFolder() + QLatin1Char('/'));
 }
 
+// Whether the backup's progress window is on the screen.
+bool progressWindowShown()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
+        return window->objectName() == QLatin1String("frmBackupProgress") && window->isVisible();
+    });
+}
+
 // The main window on the user's diary; message boxes are recorded and
 // answered with `answer` ("btnYes", "btnNo" or "btnOK"; OK where there is
 // only OK), the restore window is handed to `restore`.
@@ -74,7 +83,20 @@ public:
         : answer(answerWith), m_watcher([this](QWidget *window) { Answer(window); }), m_app(options()), m_window(m_app)
     {
         m_window.show();
-        QTimer::singleShot(800, [] { QCoreApplication::exit(1); });
+        // The start is given 800 ms, and longer while a backup is tried or
+        // restored beside the window or a question is up: an ended loop
+        // would end the question before it is answered.
+        QTimer start;
+        start.setInterval(800);
+        QElapsedTimer waited;
+        waited.start();
+        QObject::connect(&start, &QTimer::timeout, [&start, &waited] {
+            if ((progressWindowShown() || QApplication::activeModalWidget()) && waited.elapsed() < 30000)
+                start.setInterval(50);
+            else
+                QCoreApplication::exit(1);
+        });
+        start.start();
         QCoreApplication::exec();
         m_window.activateWindow();
         QTest::qWaitForWindowActive(&m_window);
@@ -188,15 +210,6 @@ private:
     TMainWindow *m_window;
     QTimer m_timer;
 };
-
-// Whether the backup's progress window is on the screen.
-bool progressWindowShown()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.cbegin(), windows.cend(), [](const QWidget *window) {
-        return window->objectName() == QLatin1String("frmBackupProgress") && window->isVisible();
-    });
-}
 
 // What the process writes to its standard error while the object exists.
 class TStandardErrorCapture
