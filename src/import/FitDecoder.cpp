@@ -394,9 +394,8 @@ QList<TImportedActivity> TFitDecoder::Read(const QByteArray &bytes)
     if (activityTime && activityLocalTime && std::abs(*activityLocalTime - *activityTime) <= 14 * 3600)
         localOffset = *activityLocalTime - *activityTime;
 
-    QList<TImportedActivity> activities;
+    std::vector<qint64> starts;
     for (const TSessionMesg &session : sessions) {
-        TImportedActivity activity;
         std::optional<qint64> start = session.Start;
         if (!start && !records.empty())
             start = records.front().Time;
@@ -404,6 +403,23 @@ QList<TImportedActivity> TFitDecoder::Read(const QByteArray &bytes)
             start = session.End;
         if (!start)
             throw EImportError(QStringLiteral("Filen saknar starttid"));
+        starts.push_back(*start);
+    }
+
+    QList<TImportedActivity> activities;
+    for (std::size_t index = 0; index < sessions.size(); ++index) {
+        const TSessionMesg &session = sessions[index];
+        TImportedActivity activity;
+        const std::optional<qint64> start = starts[index];
+        // Sessions of a file follow each other (a triathlon's swim, ride
+        // and run), the next often starting the second the one before
+        // ended: what lies at or after a later session's start is that
+        // session's.
+        std::optional<qint64> nextStart;
+        for (const qint64 other : starts) {
+            if (other > *start && (!nextStart || other < *nextStart))
+                nextStart = other;
+        }
         activity.Start = FitTime(*start);
         activity.LocalDate = localOffset ? FitTime(*start + *localOffset).date() : activity.Start.toLocalTime().date();
         activity.Sport = session.Sport ? SportName(*session.Sport, session.SubSport) : QString();
@@ -417,9 +433,10 @@ QList<TImportedActivity> TFitDecoder::Read(const QByteArray &bytes)
         if (session.Elapsed)
             last = std::max(last, *start + (*session.Elapsed + 999) / 1000);
         const bool alone = sessions.size() == 1;
+        const auto inside = [&](qint64 time) { return time >= *start && time <= last && (!nextStart || time < *nextStart); };
         for (const TLapMesg &lap : laps) {
             const std::optional<qint64> lapStart = lap.Start ? lap.Start : lap.End;
-            if (!alone && (!lapStart || *lapStart < *start || *lapStart > last))
+            if (!alone && (!lapStart || !inside(*lapStart)))
                 continue;
             TImportedLap item;
             item.DistanceMetres = Scaled(lap.Distance, 100.0);
@@ -429,7 +446,7 @@ QList<TImportedActivity> TFitDecoder::Read(const QByteArray &bytes)
         for (const TRecordMesg &record : records) {
             if (!record.Hr || *record.Hr <= 0 || *record.Hr > 255)
                 continue;
-            if (!alone && (record.Time < *start || record.Time > last))
+            if (!alone && !inside(record.Time))
                 continue;
             activity.Pulse.append({double(record.Time - *start), int(*record.Hr)});
         }

@@ -29,23 +29,11 @@ const FIT_EPOCH_MS = Date.UTC(1989, 11, 31, 0, 0, 0);
 const fitSeconds = (date) => Math.round((date.getTime() - FIT_EPOCH_MS) / 1000);
 const at = (start, seconds) => new Date(start.getTime() + seconds * 1000);
 
-// One activity: laps of { seconds, metres }, a pulse for each second (or
-// none), and the session's totals.
-function writeActivity(name, a) {
-    const encoder = new Encoder(a.developer ? { fieldDescriptions: a.developer.descriptions } : {});
-    encoder.onMesg(Profile.MesgNum.FILE_ID, {
-        manufacturer: "development",
-        product: 1,
-        serialNumber: 12345,
-        timeCreated: a.start,
-        type: "activity",
-    });
-    if (a.developer) {
-        encoder.onMesg(Profile.MesgNum.DEVELOPER_DATA_ID, a.developer.id);
-        encoder.onMesg(Profile.MesgNum.FIELD_DESCRIPTION, a.developer.field);
-    }
-    encoder.onMesg(Profile.MesgNum.EVENT, { timestamp: a.start, event: "timer", eventType: "start" });
-
+// The records, laps and session message of one session that starts at
+// a.start: laps of { seconds, metres }, a pulse for each second (or none),
+// and the session's totals. `firstLap` is the index of its first lap in the
+// file.
+function encodeSession(encoder, a, firstLap = 0) {
     const timer = a.laps.reduce((sum, lap) => sum + lap.seconds, 0);
     const metres = a.laps.reduce((sum, lap) => sum + (lap.metres ?? 0), 0);
     if (a.records) {
@@ -90,7 +78,7 @@ function writeActivity(name, a) {
         totalTimerTime: timer,
         sport: a.sport,
         subSport: a.subSport ?? "generic",
-        firstLapIndex: 0,
+        firstLapIndex: firstLap,
         numLaps: a.laps.length,
         event: "session",
         eventType: "stop",
@@ -100,20 +88,50 @@ function writeActivity(name, a) {
     if (a.avgHr !== undefined) session.avgHeartRate = a.avgHr;
     if (a.maxHr !== undefined) session.maxHeartRate = a.maxHr;
     encoder.onMesg(Profile.MesgNum.SESSION, session);
+    return at(a.start, a.elapsed ?? timer);
+}
 
-    const end = at(a.start, a.elapsed ?? timer);
+// An activity file of the sessions, one after the other, with the file's
+// timer time and local time offset.
+function writeSessions(name, sessions, options = {}) {
+    const first = sessions[0];
+    const encoder = new Encoder(options.developer ? { fieldDescriptions: options.developer.descriptions } : {});
+    encoder.onMesg(Profile.MesgNum.FILE_ID, {
+        manufacturer: "development",
+        product: 1,
+        serialNumber: 12345,
+        timeCreated: first.start,
+        type: "activity",
+    });
+    if (options.developer) {
+        encoder.onMesg(Profile.MesgNum.DEVELOPER_DATA_ID, options.developer.id);
+        encoder.onMesg(Profile.MesgNum.FIELD_DESCRIPTION, options.developer.field);
+    }
+    encoder.onMesg(Profile.MesgNum.EVENT, { timestamp: first.start, event: "timer", eventType: "start" });
+
+    let end = first.start, timer = 0, firstLap = 0;
+    for (const a of sessions) {
+        end = encodeSession(encoder, a, firstLap);
+        timer += a.laps.reduce((sum, lap) => sum + lap.seconds, 0);
+        firstLap += a.laps.length;
+    }
     encoder.onMesg(Profile.MesgNum.ACTIVITY, {
         timestamp: end,
-        localTimestamp: fitSeconds(end) + (a.localOffset ?? 0),
+        localTimestamp: fitSeconds(end) + (options.localOffset ?? 0),
         totalTimerTime: timer,
-        numSessions: 1,
-        type: "manual",
+        numSessions: sessions.length,
+        type: options.type ?? "manual",
         event: "activity",
         eventType: "stop",
     });
     const bytes = encoder.close();
     fs.writeFileSync(path.join(out, name), bytes);
     return bytes;
+}
+
+// One activity of one session.
+function writeActivity(name, a) {
+    return writeSessions(name, [a], { developer: a.developer, localOffset: a.localOffset });
 }
 
 const repeat = (count, lap) => Array.from({ length: count }, () => ({ ...lap }));
@@ -240,6 +258,46 @@ writeActivity("long-10h.fit", {
     maxHr: 150,
     calories: 6000,
 });
+
+// A triathlon: a swim in open water, a ride and a run, each session
+// starting the second the one before it ended, with a pulse throughout.
+{
+    const start = Date.UTC(2024, 7, 18, 7, 0, 0);
+    writeSessions("triathlon-3sessions.fit", [
+        {
+            start: new Date(start),
+            sport: "swimming",
+            subSport: "openWater",
+            laps: [{ seconds: 1800, metres: 1500 }],
+            records: true,
+            pulse: () => 140,
+            avgHr: 140,
+            maxHr: 140,
+            calories: 400,
+        },
+        {
+            start: new Date(start + 1800 * 1000),
+            sport: "cycling",
+            subSport: "road",
+            laps: repeat(4, { seconds: 900, metres: 10000 }),
+            records: true,
+            pulse: () => 150,
+            avgHr: 150,
+            maxHr: 150,
+            calories: 900,
+        },
+        {
+            start: new Date(start + 5400 * 1000),
+            sport: "running",
+            laps: repeat(2, { seconds: 1200, metres: 5000 }),
+            records: true,
+            pulse: (t) => (t < 1200 ? 160 : 170),
+            avgHr: 165,
+            maxHr: 170,
+            calories: 700,
+        },
+    ], { localOffset: 7200, type: "autoMultiSport" });
+}
 
 // The run file cut short, and the run file with bytes changed inside.
 fs.writeFileSync(path.join(out, "truncated.fit"), run.slice(0, Math.floor(run.length / 2)));

@@ -34,6 +34,8 @@ private slots:
     void readsWhatTheMakerWrote();
     void lapsAndPulseSamples();
     void compressedTimestampsTurnOver();
+    void eachSessionOfAFileIsAnActivity_data();
+    void eachSessionOfAFileIsAnActivity();
     void unreadableFilesGiveTheirReason_data();
     void unreadableFilesGiveTheirReason();
     void mutatedFilesNeverCrash();
@@ -145,6 +147,57 @@ void tst_WatchFiles::compressedTimestampsTurnOver()
         QCOMPARE(pulse.at(t).Seconds, double(t));
     QCOMPARE(pulse.at(19).Bpm, 100);
     QCOMPARE(pulse.at(20).Bpm, 160);
+}
+
+// A file of several sessions (a triathlon: swim, ride and run, each
+// starting the second the one before ended) gives an activity for each, in
+// order, with its own totals, laps and pulse samples and none of its
+// neighbours'.
+void tst_WatchFiles::eachSessionOfAFileIsAnActivity_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("sport");
+    QTest::addColumn<double>("timer");
+    QTest::addColumn<double>("metres");
+    QTest::addColumn<int>("avgPulse");
+    QTest::addColumn<QList<double>>("lapSeconds");
+    QTest::addColumn<QList<double>>("lapMetres");
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<int>("firstBpm");
+    QTest::addColumn<int>("lastBpm");
+    QTest::newRow("swim") << 0 << "swimming" << 1800.0 << 1500.0 << 140 << QList<double>{1800} << QList<double>{1500} << 1800
+                          << 140 << 140;
+    QTest::newRow("ride") << 1 << "cycling" << 3600.0 << 40000.0 << 150 << QList<double>{900, 900, 900, 900}
+                          << QList<double>{10000, 10000, 10000, 10000} << 3600 << 150 << 150;
+    QTest::newRow("run") << 2 << "running" << 2400.0 << 10000.0 << 165 << QList<double>{1200, 1200}
+                         << QList<double>{5000, 5000} << 2400 << 160 << 170;
+}
+
+void tst_WatchFiles::eachSessionOfAFileIsAnActivity()
+{
+    QFETCH(int, index);
+    QFETCH(QList<double>, lapSeconds);
+    QFETCH(QList<double>, lapMetres);
+    const TWatchFile read = TWatchImport::Read(filePath(QStringLiteral("triathlon-3sessions.fit")));
+    QCOMPARE(read.Error, QString());
+    QCOMPARE(read.Activities.size(), 3);
+    const TImportedActivity &activity = read.Activities.at(index);
+    QTEST(activity.Sport, "sport");
+    QCOMPARE(activity.LocalDate, QDate(2024, 8, 18));
+    QTEST(activity.TimerSeconds, "timer");
+    QTEST(activity.DistanceMetres, "metres");
+    QTEST(activity.AvgPulse, "avgPulse");
+    QList<double> seconds, metres;
+    for (const TImportedLap &lap : activity.Laps) {
+        seconds.append(lap.Seconds);
+        metres.append(lap.DistanceMetres);
+    }
+    QCOMPARE(seconds, lapSeconds);
+    QCOMPARE(metres, lapMetres);
+    QTEST(int(activity.Pulse.size()), "samples");
+    QCOMPARE(activity.Pulse.first().Seconds, 0.0);
+    QTEST(activity.Pulse.first().Bpm, "firstBpm");
+    QTEST(activity.Pulse.last().Bpm, "lastBpm");
 }
 
 void tst_WatchFiles::unreadableFilesGiveTheirReason_data()

@@ -86,6 +86,7 @@ private slots:
     void menuItemToolButtonWindowMenuAndHelp();
     void folderImportsOnceAndNamesDamagedFiles();
     void typeChosenForASportIsRemembered();
+    void oneEntryPerSessionOfAFile();
     void entryOnAndraAfterAnImport_data();
     void entryOnAndraAfterAnImport();
 };
@@ -194,6 +195,29 @@ void tst_WatchImportWindow::typeChosenForASportIsRemembered()
     window->LoadFiles({run});
     QCOMPARE(typeOf(window, QStringLiteral("run-5laps.fit"))->currentText(), QStringLiteral("Längdåkning"));
     QCOMPARE(stateOf(window, QStringLiteral("run-5laps.fit")), QStringLiteral("Finns redan"));
+}
+
+// A file of three sessions (swim, ride, run) is three rows of their own
+// types and laps, and becomes three entries.
+void tst_WatchImportWindow::oneEntryPerSessionOfAFile()
+{
+    TImportWindow w;
+    QVERIFY(w.Ready());
+    TfrmWatchImport *window = w.Open();
+    window->LoadFiles({QStringLiteral(TERNVALL_IMPORT_FILES "/triathlon-3sessions.fit")});
+    QCOMPARE(grid(window)->rowCount(), 3);
+    QStringList rows;
+    for (int row = 0; row < 3; ++row) {
+        rows.append(qobject_cast<QComboBox *>(grid(window)->cellWidget(row, TfrmWatchImport::ColType))->currentText() + QLatin1Char(' ')
+                    + grid(window)->item(row, TfrmWatchImport::ColTime)->text() + QLatin1Char(' ')
+                    + grid(window)->item(row, TfrmWatchImport::ColDistance)->text() + QLatin1Char(' ')
+                    + grid(window)->item(row, TfrmWatchImport::ColLaps)->text());
+    }
+    QCOMPARE(rows, (QStringList{"Simning 30.00 1.50 ", "Cykling 60.00 40.00 4", "Löpning 40.00 10.00 2"}));
+    window->findChild<QPushButton *>(QStringLiteral("btnImport"))->click();
+    QCOMPARE(w.Sessions(), qint64(3));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("lblSummary"))->text(), QStringLiteral("3 aktiviteter importerades."));
+    QCOMPARE(w.messages, QStringList());
 }
 
 // An import while "Ändra" shows an entry: the list is searched again and
