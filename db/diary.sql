@@ -39,6 +39,9 @@ CREATE TABLE TrainingSession (
     SessionSleepQuality INTEGER,
     SessionSleepDuration D_DECIMAL,
     SessionComment BLOB SUB_TYPE TEXT,
+    -- Counts the saves of the entry over its row, so that a program saving
+    -- it can tell whether another one saved it since it was read.
+    SessionChange INTEGER DEFAULT 0,
     CONSTRAINT PK_TrainingSession PRIMARY KEY (SessionNr)
 );
 CREATE INDEX IX_TrainingSession_Date ON TrainingSession (SessionDate);

@@ -238,6 +238,13 @@ void TCorvaleApp::OpenDatabase()
         CheckDiaryTables();
         EnsureForcedWrites();
         EnsureSessionNrIndex();
+        try {
+            TActivity::EnsureChangeCount(*m_database);
+        } catch (const EDbClientError &e) {
+            // A login that may not change the tables still saves entries,
+            // only without seeing another program's saves of them.
+            qWarning() << "Could not add the change count of entries:" << e.what();
+        }
         EnsureDiaryIdentity();
         ClosePublicAccess();
         m_activityNames->SetDatabase(m_database.get());

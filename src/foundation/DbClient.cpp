@@ -478,6 +478,48 @@ qint64 TDbConnection::ReadOnlyNumber(const QString &statement)
     return fetched == 0 && indicator >= 0 ? qint64(value) : 0;
 }
 
+bool TDbConnection::RowsFreeWithin(const QString &statement, int seconds)
+{
+    isc_db_handle db = isc_db_handle(NativeHandle());
+    if (!db)
+        throw EDbClientError(QStringLiteral("Databasen är inte ansluten"));
+    const QByteArray text = statement.toUtf8();
+    // Runs the statement and rolls it back; true when another transaction
+    // held a row (the engine answers an update conflict both when the wait
+    // ran out and when the holder committed a change meanwhile).
+    auto conflicts = [&](bool wait) {
+        // The driver's own transactions wait for a held row without end;
+        // this one waits as long as asked and sees what others committed.
+        const char waiting[] = {char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_read_committed),
+                                char(isc_tpb_rec_version), char(isc_tpb_wait), char(isc_tpb_lock_timeout),
+                                char(sizeof(ISC_SHORT)), char(seconds & 0xff), char((seconds >> 8) & 0xff)};
+        const char noWait[] = {char(isc_tpb_version3), char(isc_tpb_write), char(isc_tpb_read_committed),
+                               char(isc_tpb_rec_version), char(isc_tpb_nowait)};
+        ISC_STATUS_ARRAY status{};
+        isc_tr_handle transaction = 0;
+        if (wait ? isc_start_transaction(status, &transaction, 1, &db, short(sizeof waiting), waiting)
+                 : isc_start_transaction(status, &transaction, 1, &db, short(sizeof noWait), noWait))
+            throw EDbClientError(statusText(status));
+        const bool failed = isc_dsql_execute_immediate(status, &db, &transaction, 0, text.constData(), SQL_DIALECT_V6, nullptr);
+        bool conflict = false;
+        for (const ISC_STATUS *s = status; failed && *s != isc_arg_end; s += 2) {
+            if (*s == isc_arg_gds)
+                conflict = conflict || s[1] == isc_lock_timeout || s[1] == isc_update_conflict || s[1] == isc_lock_conflict;
+            else if (*s == isc_arg_cstring)
+                ++s;
+        }
+        const QString failure = failed ? statusText(status) : QString();
+        ISC_STATUS_ARRAY ignored{};
+        isc_rollback_transaction(ignored, &transaction);
+        if (failed && !conflict)
+            throw EDbClientError(QStringLiteral("%1: %2").arg(statement, failure));
+        return conflict;
+    };
+    // After a conflict, a look that does not wait tells a holder that is
+    // still there from one that committed while this waited.
+    return !conflicts(true) || !conflicts(false);
+}
+
 bool TDbConnection::ForcedWrites()
 {
     const isc_db_handle db = isc_db_handle(NativeHandle());

@@ -122,6 +122,13 @@ public:
     // no row or null). Raises EDbClientError when not connected or when the
     // engine refuses the statement.
     qint64 ReadOnlyNumber(const QString &statement);
+    // Runs the update `statement` in a transaction of its own that waits at
+    // most `seconds` for a row another transaction holds, and rolls it back:
+    // whether the rows it touches can be written now. False when another
+    // transaction still held one when the wait ran out. Raises
+    // EDbClientError when not connected or when the engine refuses the
+    // statement for another reason.
+    bool RowsFreeWithin(const QString &statement, int seconds);
     // The engine's forced writes of the open database: when on, every commit
     // waits until the disk holds the pages written.
     bool ForcedWrites();

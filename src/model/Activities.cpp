@@ -210,6 +210,11 @@ void TActivities::Save(int sessionNr)
     switch (activity->GetState()) {
     case TActivity::TState::New:
         activity->Insert();
+        // Stored under another number when its own was taken meanwhile.
+        if (activity->GetSessionNr() != sessionNr) {
+            m_bySessionNr.remove(sessionNr);
+            m_bySessionNr.insert(activity->GetSessionNr(), activity);
+        }
         break;
     case TActivity::TState::Stored:
         activity->Update();

@@ -36,6 +36,40 @@ bool validDayOfLeapYear(int month, int day)
 {
     return TimeDate::IsValidDate(1996, month, day);
 }
+
+// How often a new entry tries the next free number when other programs
+// keep taking the one it read.
+constexpr int insertAttempts = 50;
+
+// The engine's answer to a new entry whose number another program stored
+// first.
+bool isNumberTaken(const EDbClientError &error)
+{
+    return error.DatabaseText().contains(QLatin1String("\"PK_TRAININGSESSION\""));
+}
+
+// The engine's answer to a write of a row that another transaction changed
+// and committed after this one began.
+bool isConcurrentChange(const EDbClientError &error)
+{
+    return error.NativeCode() == QLatin1String("-913") || error.DatabaseText().contains(QLatin1String("update conflicts"));
+}
+
+// The column of the current row holding the change count; -1 in a diary
+// made before rows had one.
+int changeCountField(const TDbQuery &query)
+{
+    for (int i = 0; i < query.FieldCount(); ++i) {
+        if (query.FieldName(i).compare(QLatin1String("SessionChange"), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int changeCountOf(const TDbQuery &query, int field)
+{
+    return field < 0 || query.FieldIsNull(field) ? 0 : int(query.FieldAsInteger(field));
+}
 }
 
 TActivity::TActivity() = default;
@@ -335,11 +369,39 @@ QString TActivity::Column(const QString &column, int kind) const
 
 void TActivity::Insert()
 {
+    for (int attempt = 1;; ++attempt) {
+        try {
+            InsertRows(attempt > 1);
+            break;
+        } catch (const EDbClientError &error) {
+            if (!isNumberTaken(error) || attempt == insertAttempts)
+                throw;
+        }
+    }
+    m_state = TState::Stored;
+    // A new row's change count starts at its column's default.
+    m_changeRead = 0;
+}
+
+void TActivity::InsertRows(bool renumber)
+{
     // What the save takes from elsewhere in the diary is read in the save's
     // own transaction, so that it is still so when the rows are written.
     TDbTransactionGuard transaction(*m_database);
-    PrepareSave();
     TDbQuery &query = Query();
+    if (renumber) {
+        // Another program stored an entry under this number since it was
+        // read: the next free one is read here, where every save committed
+        // before this transaction began is seen. One still being saved
+        // elsewhere may take it too; then this is tried again.
+        query.Clear();
+        AddLine(&query, QStringLiteral("select max(SessionNr) from TrainingSession"));
+        TDbQueryCloser closer(query);
+        query.Open();
+        const int next = query.Eof() ? 1 : int(query.FieldAsInteger(0)) + 1;
+        m_sessionNr = std::max(next, m_sessionNr + 1);
+    }
+    PrepareSave();
     query.Clear();
     AddLine(&query, QStringLiteral("insert into TrainingSession"));
     AddLine(&query, QStringLiteral("(SessionNr, SessionDate, SessionActivity,"));
@@ -380,7 +442,6 @@ void TActivity::Insert()
     ExecuteBuffer(true);
     InsertPulseIntervals();
     transaction.Commit();
-    m_state = TState::Stored;
 }
 
 void TActivity::Load()
@@ -405,6 +466,8 @@ void TActivity::Load()
                Column(QStringLiteral("SessionWind"), vkDecimal));
     SetTemperature(Column(QStringLiteral("SessionTemperature"), vkDecimal));
     SetSleep(Column(QStringLiteral("SessionSleepQuality"), vkInteger), Column(QStringLiteral("SessionSleepDuration"), vkDecimal));
+    const int changeField = changeCountField(query);
+    const int changeRead = changeField < 0 ? -1 : changeCountOf(query, changeField);
     query.Close();
     Q_UNUSED(code);
 
@@ -414,17 +477,59 @@ void TActivity::Load()
     LoadDetails();
     LoadPulseIntervals();
     m_state = TState::Stored;
+    m_changeRead = changeRead;
     // Everything the list left for later has been read with the rest.
     m_detailsSource = nullptr;
 }
 
 void TActivity::Update()
 {
+    // The save's own transaction would wait for a row held by another
+    // program's save for as long as that save takes, which is for ever when
+    // that computer went to sleep in the middle of it. The wait is tried
+    // first, in a transaction that gives up in time.
+    if (!m_database->RowsFreeWithin(
+            QStringLiteral("update TrainingSession set SessionNr = SessionNr where SessionNr = %1").arg(m_sessionNr),
+            LockWaitSeconds))
+        throw EActivityBusy();
+    try {
+        UpdateRows();
+    } catch (const EDbClientError &error) {
+        // Another program saved the entry after this transaction began.
+        if (isConcurrentChange(error))
+            throw EActivityChanged();
+        throw;
+    }
+}
+
+void TActivity::UpdateRows()
+{
     TDbTransactionGuard transaction(*m_database);
-    PrepareSave();
     TDbQuery &query = Query();
+    // The row as stored now, in the save's own transaction: whether it is
+    // still there and still what this program read.
+    query.Clear();
+    AddLine(&query, QStringLiteral("select * from TrainingSession"));
+    AddLine(&query, QStringLiteral("where SessionNr = :snr"));
+    query.SetInteger(QStringLiteral("snr"), m_sessionNr);
+    query.Open();
+    if (query.Eof()) {
+        query.Close();
+        throw EActivityRemoved();
+    }
+    const int changeField = changeCountField(query);
+    const int stored = changeCountOf(query, changeField);
+    query.Close();
+    if (changeField >= 0 && m_changeRead >= 0 && stored != m_changeRead)
+        throw EActivityChanged();
+
+    PrepareSave();
     query.Clear();
     AddLine(&query, QStringLiteral("update TrainingSession set"));
+    if (changeField >= 0) {
+        AddLine(&query, QStringLiteral("SessionChange = :schg,"));
+        query.SetInteger(QStringLiteral("schg"), stored + 1);
+    }
     const QString comma = QStringLiteral(",");
     AddSetClause(&query, QStringLiteral("SessionDate"), QStringLiteral("sd"), comma, false, m_date, vkDate);
     AddSetClause(&query, QStringLiteral("SessionPlace"), QStringLiteral("sp"), comma, false, m_place, vkText);
@@ -456,6 +561,23 @@ void TActivity::Update()
     ExecuteBuffer(true);
     DeletePulseIntervals();
     InsertPulseIntervals();
+    transaction.Commit();
+    m_changeRead = changeField < 0 ? -1 : stored + 1;
+}
+
+void TActivity::EnsureChangeCount(TDbConnection &database)
+{
+    if (database.ReadOnlyNumber(QStringLiteral("select count(*) from rdb$relation_fields "
+                                                "where rdb$relation_name = 'TRAININGSESSION' and rdb$field_name = 'SESSIONCHANGE'"))
+        > 0)
+        return;
+    TDbTransactionGuard transaction(database);
+    // Data definition goes straight to the driver: it touches no rows to
+    // count.
+    QSqlQuery query(database.Database());
+    if (!query.exec(QStringLiteral("alter table TrainingSession add SessionChange integer default 0")))
+        throw EDbClientError(query.lastError(), QString());
+    query.finish();
     transaction.Commit();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SettingsValues.h"
+#include "foundation/CorvaleExceptions.h"
 #include "foundation/DbClient.h"
 #include "model/SearchParams.h"
 
@@ -67,6 +68,32 @@ template <class T> const TActivityClass *ActivityClassOf()
     static const TActivityClass record{T::ClassName, [] { return std::unique_ptr<TActivity>(std::make_unique<T>()); }};
     return &record;
 }
+
+// A save that found the entry's row changed by another program since this
+// one read it (its change count differs).
+class EActivityChanged : public EActivityError
+{
+public:
+    EActivityChanged() : EActivityError(QStringLiteral("Aktiviteten har ändrats på en annan dator sedan du öppnade den.")) {}
+};
+
+// A save that found the entry's row gone: another program removed it.
+class EActivityRemoved : public EActivityError
+{
+public:
+    EActivityRemoved() : EActivityError(QStringLiteral("Aktiviteten har tagits bort på en annan dator.")) {}
+};
+
+// A save that found the entry's row held by another program's unfinished
+// save for longer than TActivity::LockWaitSeconds.
+class EActivityBusy : public EActivityError
+{
+public:
+    EActivityBusy()
+        : EActivityError(QStringLiteral("Aktiviteten sparas just nu på en annan dator. Det du skrivit finns kvar; försök igen om en stund."))
+    {
+    }
+};
 
 // One diary entry: the TrainingSession row every entry has, its pulse
 // intervals, and through the virtual storage operations of the subclasses
@@ -178,12 +205,33 @@ public:
     int GetPulseIntervals(QList<qint32> &ids, QList<qint32> &values) const;
 
     // --- storage -----------------------------------------------------------
+    // How long a save waits for the entry's row while another program's save
+    // holds it.
+    static constexpr int LockWaitSeconds = 4;
+
+    // Stores a new entry under its session number. When another program
+    // stored an entry under that number first, the entry takes the next free
+    // number instead (read in the save's own transaction) and is saved with
+    // that; GetSessionNr tells the number it was stored under.
     void Insert();
     // Loads the entry with the current session number; raises
     // "Classhie 01. RowsAffected: 0" when there is none.
     void Load();
+    // Writes the entry over its stored rows. Raises EActivityRemoved when
+    // its row is gone, EActivityChanged when the row's change count is not
+    // the one read with the entry (another program saved it meanwhile; see
+    // SetChangeRead), EActivityBusy when another program's save held the row
+    // longer than LockWaitSeconds. Nothing is written then.
     void Update();
     void Delete();
+    // The change count of the entry's row as this program last read or
+    // wrote it; -1 when not known, and then the next Update writes over
+    // whatever is stored.
+    int GetChangeRead() const { return m_changeRead; }
+    void SetChangeRead(int count) { m_changeRead = count; }
+    // Gives a diary made before rows had a change count its column. Raises
+    // EDbClientError when the engine refuses it.
+    static void EnsureChangeCount(TDbConnection &database);
 
     // --- search, lists and totals -------------------------------------------
     // The family's search: one list query with the conditions of the filter
@@ -283,6 +331,8 @@ protected:
     int SeriesDecimals() const { return m_seriesDecimals; }
 
 private:
+    void InsertRows(bool renumber);
+    void UpdateRows();
     void InsertPulseIntervals();
     void DeletePulseIntervals();
     void LoadPulseIntervals();
@@ -310,6 +360,7 @@ private:
     bool m_lapsPending = false;
     QString m_comment = QStringLiteral("Default");
     TState m_state = TState::New;
+    int m_changeRead = -1;
     std::unique_ptr<TDbQuery> m_query;
     TDbConnection *m_database = nullptr;
     TPulses *m_pulses = nullptr;

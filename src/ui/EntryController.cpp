@@ -27,6 +27,12 @@ namespace
 const QString busyId = QStringLiteral("Corvale");
 const QString notSaved = QStringLiteral("Aktiviteten sparades inte: ");
 const QString saveFailed = QStringLiteral("Kunde inte spara aktiviteten: ");
+const QString changedQuestion =
+    QStringLiteral("Aktiviteten har ändrats på en annan dator sedan du öppnade den.\n\n"
+                   "Vill du skriva över den med det du skrivit? Svarar du Nej visas den sparade versionen här, "
+                   "och det du skrivit flyttas till sidan Ny.");
+const QString removedQuestion =
+    QStringLiteral("Aktiviteten har tagits bort på en annan dator.\n\nVill du spara den som en ny aktivitet?");
 
 // Clears the status text when the operation ends, however it ends.
 struct TStatusReset
@@ -337,6 +343,7 @@ bool TEntryController::SaveNewActivity()
         ShowError(notSaved + messageOf(error));
         return false;
     }
+    TActivity *activity = m_app.FindActivity(key);
     try {
         m_app.SaveActivity(key);
     } catch (const std::exception &error) {
@@ -344,6 +351,8 @@ bool TEntryController::SaveNewActivity()
         ShowError(saveFailed + messageOf(error));
         return false;
     }
+    // Another computer may have taken the number first.
+    key = activity->GetSessionNr();
     m_rows.AppendActivity(key);
     // The page keeps its values for a further entry, with nothing on it
     // left unsaved; the session just saved is now the latest on its course.
@@ -368,22 +377,60 @@ bool TEntryController::SaveEditedActivity()
     // from before the page changed it.
     const auto *workout = dynamic_cast<const TWorkout *>(activity);
     const QString program = workout ? workout->GetProgram() : QString();
+    // What the page shows was read with this change count; a failed save
+    // reads the entry again, but the page still holds what was typed over
+    // the version it showed, and a later save is compared with that one.
+    const int changeRead = activity->GetChangeRead();
     try {
         page.ReadInto(*activity);
     } catch (const EAbort &) {
-        Restore(key, program);
+        Restore(key, program, changeRead);
         return false;
     } catch (const std::exception &error) {
-        Restore(key, program);
+        Restore(key, program, changeRead);
         ShowError(notSaved + messageOf(error));
         return false;
     }
-    try {
-        m_app.SaveActivity(key);
-    } catch (const std::exception &error) {
-        ShowError(saveFailed + messageOf(error));
-        Restore(key, program);
-        return false;
+    for (;;) {
+        try {
+            m_app.SaveActivity(key);
+            break;
+        } catch (const EActivityChanged &) {
+            const quint16 answer = ShowMessageBox(changedQuestion, TMessageKind::Question,
+                                                  TMessageButtons(TMessageButton::Yes) | TMessageButton::No
+                                                      | TMessageButton::Cancel);
+            if (answer == TMessageResult::Yes) {
+                // Written over whatever is stored now.
+                activity->SetChangeRead(-1);
+                continue;
+            }
+            if (answer == TMessageResult::No && MoveTypedToNew()) {
+                Restore(key, program);
+                if (m_app.GetLoadedCount() > 0 && m_editPage.ShownKey() == key) {
+                    const QScopedValueRollback<bool> filling(m_fillingPage, true);
+                    m_editPage.ShowActivity(*m_app.FindActivity(key));
+                }
+                m_host.UpdateControls();
+                return false;
+            }
+            Restore(key, program, changeRead);
+            return false;
+        } catch (const EActivityRemoved &) {
+            // Nothing is left to read again: the page and the entry keep what
+            // was typed until it is saved as new or another entry is shown.
+            if (ShowMessageBox(removedQuestion, TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+                != TMessageResult::Yes)
+                return false;
+            return SaveRemovedAsNew(key);
+        } catch (const EActivityBusy &error) {
+            ShowError(notSaved + messageOf(error));
+            Restore(key, program, changeRead);
+            return false;
+        } catch (const std::exception &error) {
+            ShowError(saveFailed + messageOf(error));
+            Restore(key, program, changeRead);
+            return false;
+        }
     }
     m_rows.RefillActivity(key);
     // What the page shows is what is stored now.
@@ -391,7 +438,47 @@ bool TEntryController::SaveEditedActivity()
     return true;
 }
 
-void TEntryController::Restore(int key, const QString &program)
+bool TEntryController::MoveTypedToNew()
+{
+    if (m_newPage.HasChanges()
+        && ShowMessageBox(QStringLiteral("Sidan Ny har ändringar som inte är sparade. Vill du ersätta dem med det du skrivit här?"),
+                          TMessageKind::Question, TMessageButtons(TMessageButton::Yes) | TMessageButton::No)
+               != TMessageResult::Yes)
+        return false;
+    const QScopedValueRollback<bool> filling(m_fillingPage, true);
+    m_newPage.CopyFrom(m_editPage);
+    return true;
+}
+
+bool TEntryController::SaveRemovedAsNew(int key)
+{
+    TActivity *activity = m_app.FindActivity(key);
+    activity->SetState(TActivity::TState::New);
+    try {
+        m_app.SaveActivity(key);
+    } catch (const std::exception &error) {
+        // Still what it was: an entry whose row is gone, holding what was
+        // typed.
+        activity->SetState(TActivity::TState::Stored);
+        ShowError(saveFailed + messageOf(error));
+        return false;
+    }
+    const int stored = activity->GetSessionNr();
+    if (stored == key) {
+        m_rows.RefillActivity(key);
+    } else {
+        // Stored under another number, taken meanwhile by another entry: it
+        // is listed anew under its own.
+        m_rows.RemoveActivity(key);
+        m_rows.AppendActivity(stored);
+        const QScopedValueRollback<bool> filling(m_fillingPage, true);
+        m_editPage.ShowActivity(*activity);
+    }
+    m_editPage.MarkUnchanged();
+    return true;
+}
+
+bool TEntryController::Restore(int key, const QString &program, int changeRead)
 {
     // The object took the page's values before the save failed; what the
     // list, the reports and the export show must be what the diary holds.
@@ -401,8 +488,10 @@ void TEntryController::Restore(int key, const QString &program)
         m_app.LoadActivityDetails(key);
         if (auto *workout = dynamic_cast<TWorkout *>(activity); workout && program != QLatin1String("-1"))
             workout->SetProgram(program);
+        if (changeRead != keepStoredChange)
+            activity->SetChangeRead(changeRead);
         m_rows.RefillActivity(key);
-        return;
+        return true;
     } catch (const std::exception &error) {
         ShowError(QStringLiteral("Aktiviteten kunde inte läsas in igen från databasen och tas bort ur listan. "
                                  "Sök fram den på nytt. ")
@@ -418,6 +507,7 @@ void TEntryController::Restore(int key, const QString &program)
     m_rows.RemoveActivity(key);
     m_editPage.ClearShown();
     m_host.UpdateControls();
+    return false;
 }
 
 // ---------------------------------------------------------------------------

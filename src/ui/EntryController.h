@@ -169,8 +169,17 @@ private:
     // Drops a new activity that could not be saved.
     void DropNew(int key);
     // Reads the activity again from the diary after a failed save; when even
-    // that fails it leaves the loaded list and both grids.
-    void Restore(int key, const QString &program);
+    // that fails it leaves the loaded list and both grids (false). The
+    // activity then counts as read with `changeRead`, the change count of
+    // the version the page was filled with, unless that is keepStoredChange.
+    static constexpr int keepStoredChange = -2;
+    bool Restore(int key, const QString &program, int changeRead = keepStoredChange);
+    // What is typed on "Ändra" goes to "Ny"; when "Ny" holds changes not
+    // saved, only if the user says so (false otherwise).
+    bool MoveTypedToNew();
+    // Stores the activity on "Ändra", whose row another computer removed, as
+    // a new entry; false when that failed (the user was told why).
+    bool SaveRemovedAsNew(int key);
     bool PulseDialog(QList<qint32> &ids, QList<qint32> &percentages);
     bool CourseDialog(const QString &activity, const QString &place, const QString &distance, TChosenCourse &chosen);
     // Updates the current-course window for a change on the page, unless a

@@ -86,6 +86,18 @@ public:
     ~TDiaryWriter() { m_connection.Close(); }
 
     TDbConnection &Connection() { return m_connection; }
+    // The entries of the diary as this connection's own program holds them,
+    // for a test that saves through it as another computer would.
+    TActivities &Activities()
+    {
+        Prepare();
+        return *m_activities;
+    }
+    TActivityNames &Names()
+    {
+        Prepare();
+        return *m_names;
+    }
 
     void Execute(const QString &statement)
     {
