@@ -473,8 +473,8 @@ private slots:
     }
 
     // Saving the exercises reads the exercise columns again, so that the
-    // column of a deleted exercise is not taken over by a new exercise that
-    // gets its id; saving the programs is told, also when it fails.
+    // column of a deleted exercise is unassigned and not taken over by the
+    // next exercise; saving the programs is told, also when it fails.
     void strengthThroughTheApplicationObject()
     {
         TTestFolders folders;
@@ -494,7 +494,9 @@ private slots:
         exercises.DeleteExercise(squat);
         app.SaveExercises();
         QCOMPARE(app.GetExerciseColumnSettings().ExerciseOfColumn(1), TExerciseColumnSettings::NoExercise);
-        QCOMPARE(exercises.AddExercise(QStringLiteral("Marklyft")), squat);
+        // An id once given is not given again: another computer may still
+        // show the deleted exercise under it.
+        QVERIFY(exercises.AddExercise(QStringLiteral("Marklyft")) != squat);
         app.SaveExercises();
         QCOMPARE(app.GetExerciseColumnSettings().ExerciseOfColumn(1), TExerciseColumnSettings::NoExercise);
         QVERIFY(recorder.kinds.isEmpty());
