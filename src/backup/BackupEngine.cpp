@@ -4,7 +4,6 @@
 
 #include <QAtomicInt>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -12,7 +11,6 @@
 
 #include <ibase.h>
 
-#include <algorithm>
 #include <vector>
 
 #include <fcntl.h>
@@ -211,99 +209,6 @@ void Backup(const QString &database, const QString &backupFile, const QString &u
     runService(request, user, password, onLine, QStringLiteral("Säkerhetskopieringen av %1").arg(database));
     if (!QFileInfo(backupFile).isFile())
         throw EBackupError(QStringLiteral("Databasmotorn skrev ingen säkerhetskopia %1").arg(backupFile));
-}
-
-void BackupThroughServer(const QString &database, const QString &backupFile, const QString &user,
-                         const QString &password)
-{
-    const QString what = QStringLiteral("Säkerhetskopieringen av %1").arg(database);
-    const qsizetype colon = database.indexOf(QLatin1Char(':'));
-    if (!DbOnServer(database) || colon < 0)
-        throw EBackupError(QStringLiteral("%1: dagboken ligger inte på en server").arg(what));
-    QFile file(backupFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw EBackupError(QStringLiteral("Kan inte skapa säkerhetskopian %1: %2").arg(backupFile, file.errorString()));
-    try {
-        QByteArray attach;
-        addByte(attach, char(isc_spb_version));
-        addByte(attach, char(isc_spb_current_version));
-        addText(attach, char(isc_spb_user_name), user.toUtf8().left(255), false);
-        addText(attach, char(isc_spb_password), password.toUtf8().left(255), false);
-        ISC_STATUS_ARRAY status{};
-        isc_svc_handle service = 0;
-        QByteArray serviceName = (database.left(colon) + QStringLiteral(":service_mgr")).toUtf8();
-        if (isc_service_attach(status, 0, serviceName.data(), &service, short(attach.size()), attach.constData()))
-            throw EBackupError(QStringLiteral("%1: serverns tjänster svarar inte: %2").arg(what, statusText(status)));
-        struct TDetach
-        {
-            isc_svc_handle &handle;
-            ~TDetach()
-            {
-                ISC_STATUS_ARRAY s{};
-                if (handle)
-                    isc_service_detach(s, &handle);
-            }
-        } detach{service};
-
-        // The file name "stdout" makes the server send the backup through
-        // the service's answers instead of writing it on its own disk.
-        QByteArray request;
-        addByte(request, char(isc_action_svc_backup));
-        addText(request, char(isc_spb_dbname), database.mid(colon + 1).toUtf8(), true);
-        addText(request, char(isc_spb_bkp_file), QByteArrayLiteral("stdout"), true);
-        addNumber(request, char(isc_spb_options), isc_spb_bkp_no_garbage_collect);
-        if (isc_service_start(status, &service, nullptr, ushort(request.size()), request.constData()))
-            throw EBackupError(QStringLiteral("%1: %2").arg(what, statusText(status)));
-
-        // Each answer carries the next part of the backup; an empty part
-        // that is not marked "not ready" or "truncated" ends it, and a
-        // failed backup leaves its error in the status of that answer.
-        const char items[] = {char(isc_info_svc_to_eof)};
-        std::vector<char> buffer(65535);
-        qint64 total = 0;
-        const QDeadlineTimer waited(60000);
-        for (bool done = false; !done;) {
-            // The answer ends with isc_info_end, or where the server wrote
-            // no more of the zeroed buffer.
-            std::fill(buffer.begin(), buffer.end(), char(0));
-            if (isc_service_query(status, &service, nullptr, 0, nullptr, short(sizeof items), items,
-                                  ushort(buffer.size()), buffer.data()))
-                throw EBackupError(QStringLiteral("%1: %2").arg(what, statusText(status)));
-            const char *p = buffer.data();
-            const char *end = p + buffer.size();
-            bool more = false;
-            qint64 received = 0;
-            while (p < end && *p != char(isc_info_end) && *p != 0) {
-                const char item = *p++;
-                if (item == char(isc_info_svc_to_eof)) {
-                    const int length = int(isc_vax_integer(p, 2));
-                    p += 2;
-                    if (length > 0 && file.write(p, length) != length)
-                        throw EBackupError(QStringLiteral("Kan inte skriva säkerhetskopian %1: %2")
-                                               .arg(backupFile, file.errorString()));
-                    received += length;
-                    p += length;
-                } else if (item == char(isc_info_truncated) || item == char(isc_info_data_not_ready)
-                           || item == char(isc_info_svc_timeout)) {
-                    more = true;
-                } else {
-                    throw EBackupError(QStringLiteral("%1: oväntat svar från servern").arg(what));
-                }
-            }
-            // Before its first part the server may answer empty while it
-            // starts; after it, an empty answer ends the backup.
-            total += received;
-            done = received == 0 && !more && (total > 0 || waited.hasExpired());
-        }
-        if (!file.flush() || ::fsync(file.handle()) != 0)
-            throw EBackupError(QStringLiteral("Kan inte skriva säkerhetskopian %1: %2").arg(backupFile, file.errorString()));
-        file.close();
-        if (QFileInfo(backupFile).size() == 0)
-            throw EBackupError(QStringLiteral("%1: servern skickade ingen säkerhetskopia").arg(what));
-    } catch (...) {
-        file.remove();
-        throw;
-    }
 }
 
 void Restore(const QString &backupFile, const QString &database, const QString &user, const QString &password,

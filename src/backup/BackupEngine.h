@@ -58,12 +58,6 @@ using TLineCallback = std::function<bool(const QString &line)>;
 // diary is read and not changed.
 void Backup(const QString &database, const QString &backupFile, const QString &user, const QString &password,
             const TLineCallback &onLine = {});
-// Writes the logical backup of the diary `database` on a server
-// ("host:/folder/file.gdb") to `backupFile` on this machine: the server's
-// service manager runs the backup and sends it here. `backupFile` must not
-// exist; a backup that fails leaves none. Never collects garbage.
-void BackupThroughServer(const QString &database, const QString &backupFile, const QString &user,
-                         const QString &password);
 // Creates the database `database` (which must not exist) from the backup.
 void Restore(const QString &backupFile, const QString &database, const QString &user, const QString &password,
              const TLineCallback &onLine = {});
