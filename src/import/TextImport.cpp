@@ -13,6 +13,8 @@
 #include "model/ClasshieTypes.h"
 #include "model/ClasshieWorkout.h"
 #include "model/ConditionTexts.h"
+#include "reference/CourseCl.h"
+#include "reference/Courses.h"
 #include "reference/Exercises.h"
 #include "reference/Pulses.h"
 
@@ -150,6 +152,9 @@ constexpr TCommonName commonNames[] = {
     {"temperature", F::Temperature},
     {"weather", F::Weather},
     {"sleep", F::SleepDuration},
+    {"bana", F::Course},
+    {"course", F::Course},
+    {"slinga", F::Course},
 };
 
 // Common names of the activity types, by code.
@@ -445,6 +450,9 @@ TTextImportMapping TTextImportMapping::Guess(const QStringList &header)
             } else if (!known && i + 1 < n && header.at(i + 1) == loadCaption) {
                 // An exercise: its sets and repetitions, its load next.
                 target = {F::ExerciseReps, 0, caption};
+            } else if (!known) {
+                // A column the user added to the export, such as a course.
+                target = GuessTarget(caption);
             }
             mapping.Targets.append(target);
         }
@@ -500,7 +508,7 @@ QList<TImportTarget> TTextImportMapping::Choices()
           F::RestPulse, F::MaxPulse, F::AvgPulse, F::Calorie, F::Weather, F::Temperature, F::WindDir, F::Wind, F::SleepQuality,
           F::SleepDuration, F::SessionComment, F::ActivityComment, F::Measure, F::Neck, F::Shoulder, F::Chest, F::Biceps, F::Arm,
           F::Waist, F::Hip, F::Thigh, F::Calf, F::GolfPar, F::GolfStroke, F::GolfCr, F::GolfSlope, F::GolfPutt, F::GolfBunker,
-          F::GolfHcp, F::GolfNewHcp, F::GolfScore, F::Program})
+          F::GolfHcp, F::GolfNewHcp, F::GolfScore, F::Program, F::Course})
         choices.append({field, 0, QString()});
     return choices;
 }
@@ -534,6 +542,8 @@ QString TTextImportMapping::Caption(const TImportTarget &target)
         return QStringLiteral("Övning %1 (set x repetitioner)").arg(target.Name);
     case F::ExerciseLoad:
         return QStringLiteral("Övning %1 (kg)").arg(target.Name);
+    case F::Course:
+        return QStringLiteral("Bana (platsen)");
     default:
         break;
     }
@@ -619,6 +629,14 @@ struct TTextImportBuilder::TPair
 TTextImportBuilder::TTextImportBuilder(TCorvaleApp &app, const TTextImportMapping &mapping) : m_app(app), m_mapping(mapping)
 {
     app.GetActivityNames(&m_displayNames);
+    if (mapping.Targets.contains(TImportTarget{F::Course, 0, QString()})) {
+        QList<TCourseItem> courses;
+        app.GetCourses().MatchCourses({}, QString(), QString(), QString(), &courses);
+        for (const TCourseItem &course : std::as_const(courses)) {
+            m_courses.append({course.Activity, course.Place.trimmed(), course.Distance.trimmed()});
+            m_courseNumbers.append(course.CourseNr);
+        }
+    }
     for (int i = 0; i < mapping.Targets.size(); ++i) {
         const TImportTarget &target = mapping.Targets.at(i);
         if (target.Field == F::ExerciseReps) {
@@ -738,6 +756,14 @@ void TTextImportBuilder::SetFamilyValues(TActivity &activity, const QStringList 
         auto &session = static_cast<TTimeDistanceActivity &>(activity);
         session.SetDistance(Cell(cells, F::Distance));
         session.SetCourseNr(QString());
+        TImportCourse course;
+        int courseNr = 0;
+        if (CourseOf(activity.GetActivityName(), cells, course, courseNr)) {
+            if (courseNr == 0)
+                throw ERowValue(QStringLiteral("Banan %1 (%2, %3 km) finns inte i dagboken").arg(course.Place, course.Activity, course.Distance));
+            session.SetCourseNr(QString::number(courseNr));
+            session.SetBoundCourse(course.Place, course.Distance);
+        }
         QStringList times, distances;
         QList<qint32> pulseIds, pulseValues;
         QList<qint32> knownPulses;
@@ -883,8 +909,57 @@ void TTextImportBuilder::SetWorkout(TActivity &activity, const QStringList &cell
     workout.SetProgram(programId);
 }
 
+bool TTextImportBuilder::CourseOf(const QString &activityName, const QStringList &cells, TImportCourse &course, int &number) const
+{
+    const int column = m_columnOf.value(int(F::Course), -1);
+    const QString place = column < 0 ? QString() : cells.value(column).trimmed();
+    if (place.isEmpty())
+        return false;
+    const QString distance = Cell(cells, F::Distance);
+    if (distance.isEmpty())
+        throw ERowValue(QStringLiteral("Banan %1 behöver en distans").arg(place));
+    course = {activityName, place, TTulloUtilString::FormatFixed(2, distance.toDouble())};
+    number = 0;
+    for (int i = 0; i < m_courses.size(); ++i) {
+        const TImportCourse &known = m_courses.at(i);
+        if (known.Activity == course.Activity && known.Place.compare(place, Qt::CaseInsensitive) == 0
+            && known.Distance.toDouble() == course.Distance.toDouble()) {
+            // As the diary holds it.
+            course.Place = known.Place;
+            number = m_courseNumbers.at(i);
+            break;
+        }
+    }
+    return true;
+}
+
 void TTextImportBuilder::Scan(const QStringList &cells, TImportMissing &missing) const
 {
+    if (m_columnOf.contains(int(F::Course))) {
+        const int column = m_columnOf.value(int(F::Activity), -1);
+        QString type = m_mapping.ActivityTypeOf(column < 0 ? QString() : cells.value(column), m_displayNames);
+        if (type.isEmpty())
+            type = m_mapping.ActivityTypes.value(QString());
+        if (!type.isEmpty() && !m_families.contains(type))
+            m_families.insert(type, m_app.CreateActivity(type)->Family());
+        TImportCourse course;
+        int number = 0;
+        try {
+            if (m_families.value(type, TActivityFamily::Other) == TActivityFamily::TimeDistance
+                && CourseOf(type, cells, course, number) && number == 0) {
+                // Places are told apart as the rows find them: by letters,
+                // not by their case.
+                const bool listed = std::any_of(missing.Courses.cbegin(), missing.Courses.cend(), [&course](const TImportCourse &known) {
+                    return known.Activity == course.Activity && known.Distance == course.Distance
+                           && known.Place.compare(course.Place, Qt::CaseInsensitive) == 0;
+                });
+                if (!listed)
+                    missing.Courses.append(course);
+            }
+        } catch (const EException &) {
+            // A row without a distance: Build tells why it cannot be read.
+        }
+    }
     const int dateColumn = m_columnOf.value(int(F::Date), -1);
     if (dateColumn >= 0 && Values::IsAmbiguousDate(cells.value(dateColumn)))
         missing.AmbiguousDates = true;
@@ -924,6 +999,17 @@ void TTextImportBuilder::Scan(const QStringList &cells, TImportMissing &missing)
 
 void TTextImportBuilder::CreateMissing(TCorvaleApp &app, const TImportMissing &missing)
 {
+    TCourses &courses = app.GetCourses();
+    for (const TImportCourse &course : missing.Courses) {
+        const int nr = courses.NewCourse();
+        try {
+            courses.SetCourseValues(nr, course.Activity, TImportMissing::CourseDifficulty, course.Distance.toDouble(), course.Place);
+            courses.SaveCourse(nr);
+        } catch (...) {
+            courses.RemoveCourse(nr);
+            throw;
+        }
+    }
     TExercises &exercises = app.GetExercises();
     TExercisePrograms &programs = app.GetExercisePrograms();
     QHash<QString, qint32> added;
@@ -956,7 +1042,9 @@ bool TTextImportFile::Open(const QString &fileName)
         m_error = QStringLiteral("Filen har ingen rubrikrad");
         return false;
     }
-    m_reader.SetSeparator(Values::DetectSeparator(m_header.join(QString())));
+    // The header as it stands in the file: cut by the separator of a file
+    // read before, it would lose its own.
+    m_reader.SetSeparator(Values::DetectSeparator(m_header.join(m_reader.Separator())));
     // Cut again by the separator found in it.
     ReadHeader();
     return true;
@@ -1076,9 +1164,7 @@ TTextImportResult TextImport::Import(TCorvaleApp &app, TTextImportFile &file, co
     TEntryImporter importer(app);
     file.Rewind();
     TTextRecord record;
-    int rows = 0;
     while (file.NextRow(record)) {
-        ++rows;
         if (skippedLines.contains(record.Line)) {
             ++result.Skipped;
             continue;
@@ -1097,7 +1183,8 @@ TTextImportResult TextImport::Import(TCorvaleApp &app, TTextImportFile &file, co
                 result.Problems.append({record.Line, QStringLiteral("Kan inte sparas (%1)").arg(e.Message())});
             }
         }
-        if (progress && rows % progressRows == 0 && !progress(file.Permille())) {
+        // Told after every row, so that a stop comes after the entry saved.
+        if (progress && !progress(file.Permille())) {
             result.Stopped = true;
             break;
         }

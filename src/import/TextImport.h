@@ -13,6 +13,7 @@
 
 class TActivity;
 class TCorvaleApp;
+enum class TActivityFamily;
 class TDefRegistry;
 
 // What a column of a text file holds: a value of an entry. Lap and hole
@@ -75,6 +76,9 @@ enum class TImportField : quint8 {
     SleepDuration,
     SessionComment,
     ActivityComment,
+    // The place of a course of the row's activity type with the row's
+    // distance: the session is bound to it.
+    Course,
 };
 
 struct TImportTarget
@@ -137,10 +141,26 @@ struct TImportProblem
     QString Reason;
 };
 
-// What the rows of a file name that the diary lacks: programs (with the
-// exercises their rows fill, in column order) and exercises.
+// A course of an activity type: its place and its distance in km with two
+// decimals.
+struct TImportCourse
+{
+    QString Activity; // the display name
+    QString Place;
+    QString Distance;
+
+    bool operator==(const TImportCourse &) const = default;
+};
+
+// What the rows of a file name that the diary lacks: courses, programs
+// (with the exercises their rows fill, in column order) and exercises.
 struct TImportMissing
 {
+    // A course must have a difficulty: the ones created get the middle one,
+    // and the question says so.
+    static constexpr int CourseDifficulty = 2;
+
+    QList<TImportCourse> Courses;
     QStringList Programs;
     QHash<QString, QStringList> ProgramExercises;
     QStringList Exercises;
@@ -149,7 +169,7 @@ struct TImportMissing
     // Some date could be read day first or month first.
     bool AmbiguousDates = false;
 
-    bool IsEmpty() const { return Programs.isEmpty() && Exercises.isEmpty(); }
+    bool IsEmpty() const { return Courses.isEmpty() && Programs.isEmpty() && Exercises.isEmpty(); }
 };
 
 // Makes entries of the diary from the rows of a file by a mapping, through
@@ -167,12 +187,17 @@ public:
 
     // Looks through the rows for the names the diary lacks.
     void Scan(const QStringList &cells, TImportMissing &missing) const;
-    // Adds the programs and exercises the user agreed to create, in one
-    // write of the registers.
+    // Adds the courses (with CourseDifficulty, no description or laps), and the
+    // programs and exercises in one write of their registers: what the
+    // user agreed to create.
     static void CreateMissing(TCorvaleApp &app, const TImportMissing &missing);
 
 private:
     struct TPair;
+    // The course a row names, with its number in the diary (0 when it is
+    // not there); false when the row names none. A row of a type without
+    // courses, or without a distance, raises the row's reason.
+    bool CourseOf(const QString &activityName, const QStringList &cells, TImportCourse &course, int &number) const;
     QString Cell(const QStringList &cells, TImportField field) const;
     void SetFamilyValues(TActivity &activity, const QStringList &cells) const;
     void SetWorkout(TActivity &activity, const QStringList &cells) const;
@@ -184,6 +209,11 @@ private:
     // The first column of each field without number or name.
     QHash<int, int> m_columnOf;
     QList<TPair> m_pairs;
+    // The courses of the diary and their numbers, read once.
+    QList<TImportCourse> m_courses;
+    QList<int> m_courseNumbers;
+    // The family of each display name the scan met.
+    mutable QHash<QString, TActivityFamily> m_families;
 };
 
 // A text file opened for import: where its header is and what it holds.
@@ -261,7 +291,8 @@ TTextImportScan Scan(TCorvaleApp &app, TTextImportFile &file, const TTextImportM
 // duplicates Scan found that the user left out: a file may well hold two
 // equal entries of one day, so only what the diary held before counts). A
 // row that cannot be read is listed with its reason and stored in no part.
-// Stopped by the progress, the entries stored so far stay.
+// The progress is told after every row; stopped by it, the entries stored
+// so far stay.
 TTextImportResult Import(TCorvaleApp &app, TTextImportFile &file, const TTextImportMapping &mapping,
                          const QSet<int> &skippedLines, const TTextImportProgress &progress = {});
 } // namespace TextImport

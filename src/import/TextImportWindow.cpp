@@ -9,7 +9,9 @@
 #include "foundation/SettingsFiles.h"
 #include "model/Classhie.h"
 #include "model/ClasshieTypes.h"
+#include "reference/CourseCl.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,8 +25,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTableWidget>
@@ -36,11 +40,6 @@ const QString windowKey = QString::fromLatin1(SettingsFiles::KeyRoot) + QStringL
 // The progress bar is painted at most this often (milliseconds).
 constexpr qint64 paintInterval = 40;
 
-void letPaint()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 QTableWidget *newGrid(const char *name, const QStringList &captions, QWidget *parent)
 {
     auto *grid = new QTableWidget(0, int(captions.size()), parent);
@@ -50,6 +49,8 @@ QTableWidget *newGrid(const char *name, const QStringList &captions, QWidget *pa
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->setVisible(false);
     grid->horizontalHeader()->setStretchLastSection(true);
+    // The captions whole from the start, before any row is there.
+    grid->resizeColumnsToContents();
     return grid;
 }
 
@@ -142,6 +143,9 @@ void TfrmTextImport::BuildWindow()
     m_btnImport = new QPushButton(QStringLiteral("&Importera"), central);
     m_btnImport->setObjectName(QStringLiteral("btnImport"));
     m_btnImport->setDefault(true);
+    m_btnCancel = new QPushButton(QStringLiteral("&Avbryt"), central);
+    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_btnCancel->setEnabled(false);
     m_btnClose = new QPushButton(QStringLiteral("&Stäng"), central);
     m_btnClose->setObjectName(QStringLiteral("btnClose"));
     m_btnHelp = new QPushButton(QStringLiteral("&Hjälp"), central);
@@ -183,6 +187,7 @@ void TfrmTextImport::BuildWindow()
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_pgsbrImport, 1);
+    buttons->addWidget(m_btnCancel);
     buttons->addWidget(m_btnRead);
     buttons->addWidget(m_btnImport);
     buttons->addWidget(m_btnClose);
@@ -201,6 +206,7 @@ void TfrmTextImport::BuildWindow()
     connect(m_btnFile, &QPushButton::clicked, this, guarded(&TfrmTextImport::btnFileClick));
     connect(m_btnRead, &QPushButton::clicked, this, guarded(&TfrmTextImport::btnReadClick));
     connect(m_btnImport, &QPushButton::clicked, this, guarded(&TfrmTextImport::btnImportClick));
+    connect(m_btnCancel, &QPushButton::clicked, this, guarded(&TfrmTextImport::btnCancelClick));
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(m_btnHelp, &QPushButton::clicked, this, guarded(&TfrmTextImport::btnHelpClick));
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
@@ -325,6 +331,7 @@ void TfrmTextImport::FillActivityTypes(const QStringList &texts)
         });
         m_grdActivityTypes->setCellWidget(row, 1, combo);
     }
+    m_grdActivityTypes->resizeColumnToContents(0);
 }
 
 void TfrmTextImport::TakeChoices()
@@ -344,12 +351,13 @@ void TfrmTextImport::btnReadClick()
     Scan();
 }
 
-void TfrmTextImport::Scan()
+bool TfrmTextImport::Scan()
 {
     if (!m_loaded || m_busy)
-        return;
+        return false;
     TakeChoices();
-    RunBusy([this](const TTextImportProgress &progress) { m_scan = TextImport::Scan(m_app, m_file, m_mapping, progress); });
+    const bool whole =
+        RunBusy([this](const TTextImportProgress &progress) { m_scan = TextImport::Scan(m_app, m_file, m_mapping, progress); });
     m_pgsbrImport->setValue(0);
 
     // Every activity text of the file: those without a type first.
@@ -374,28 +382,69 @@ void TfrmTextImport::Scan()
                           .arg(m_scan.Duplicates.size());
     if (m_scan.Missing.AmbiguousDates)
         summary += QStringLiteral(" Datum som 3/4/2024 kan läsas på två sätt: välj datumordning.");
+    if (!whole)
+        summary = QStringLiteral("Läsningen avbröts efter %1 rader: listorna gäller bara dem.").arg(m_scan.Rows);
     m_lblSummary->setText(summary);
+    return whole;
 }
 
-void TfrmTextImport::RunBusy(const std::function<void(const TTextImportProgress &)> &run)
+bool TfrmTextImport::RunBusy(const std::function<void(const TTextImportProgress &)> &run)
 {
     m_busy = true;
+    m_cancelled = false;
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    m_btnCancel->setEnabled(true);
+    m_btnCancel->setFocus();
+    qApp->installEventFilter(this);
+    auto done = qScopeGuard([this, focus] {
+        qApp->removeEventFilter(this);
+        m_busy = false;
+        m_btnCancel->setEnabled(false);
+        if (focus)
+            focus->setFocus();
+    });
     QElapsedTimer pace;
     pace.start();
-    try {
-        run([this, &pace](int permille) {
-            if (pace.elapsed() >= paintInterval || permille == 1000) {
-                m_pgsbrImport->setValue(permille);
-                letPaint();
-                pace.restart();
-            }
-            return true;
-        });
-    } catch (...) {
-        m_busy = false;
-        throw;
+    run([this, &pace](int permille) {
+        if (pace.elapsed() >= paintInterval || permille == 1000) {
+            m_pgsbrImport->setValue(permille);
+            // Every event, so that a click on "Avbryt" is heard; the filter
+            // keeps every other one from the windows.
+            QCoreApplication::processEvents();
+            pace.restart();
+        }
+        return !m_cancelled;
+    });
+    return !m_cancelled;
+}
+
+void TfrmTextImport::btnCancelClick()
+{
+    if (m_busy)
+        m_cancelled = true;
+}
+
+bool TfrmTextImport::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_busy || !watched->isWidgetType() || watched == m_btnCancel)
+        return QMainWindow::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Close:
+        event->ignore();
+        return true;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return QMainWindow::eventFilter(watched, event);
     }
-    m_busy = false;
 }
 
 void TfrmTextImport::FillPreview()
@@ -444,24 +493,29 @@ void TfrmTextImport::btnImportClick()
         m_btnFile->setFocus();
         return;
     }
-    Scan();
+    if (!Scan())
+        return;
     const TImportMissing &missing = m_scan.Missing;
     if (!missing.IsEmpty()) {
         QStringList lines;
+        for (const TImportCourse &course : missing.Courses)
+            lines.append(QStringLiteral("Banan %1 (%2, %3 km, svårighetsgrad %4)")
+                             .arg(course.Place, course.Activity, course.Distance, DifficultyNames[TImportMissing::CourseDifficulty]));
         for (const QString &program : missing.Programs)
             lines.append(QStringLiteral("Programmet %1 (%2)").arg(program, missing.ProgramExercises.value(program).join(QStringLiteral(", "))));
         for (const QString &exercise : missing.Exercises)
             lines.append(QStringLiteral("Övningen %1").arg(exercise));
         const quint16 answer = ShowMessageBox(
-            QStringLiteral("Filen nämner program och övningar som inte finns i dagboken:\n\n%1\n\nSka de skapas? Svarar du nej "
-                           "importeras inte raderna som följer programmen.")
+            QStringLiteral("Filen nämner banor, program och övningar som inte finns i dagboken:\n\n%1\n\nSka de skapas? Svarar du "
+                           "nej importeras inte raderna som nämner dem.")
                 .arg(lines.join(QLatin1Char('\n'))),
             TMessageKind::Question, TMessageButton::Yes | TMessageButton::No | TMessageButton::Cancel);
         if (answer == TMessageResult::Cancel)
             return;
         if (answer == TMessageResult::Yes) {
             TTextImportBuilder::CreateMissing(m_app, missing);
-            Scan();
+            if (!Scan())
+                return;
         }
     }
     QSet<int> skipped;
@@ -477,10 +531,13 @@ void TfrmTextImport::btnImportClick()
     TDefRegistry registry(TDefRegistry::THive::User);
     m_mapping.Remember(registry);
     ShowProblems(result.Problems);
-    m_lblSummary->setText(QStringLiteral("%1 aktiviteter importerades, %2 rader kan inte läsas, %3 fanns redan i dagboken.")
-                              .arg(result.Stored)
-                              .arg(result.Problems.size())
-                              .arg(result.Skipped));
+    QString summary = QStringLiteral("%1 aktiviteter importerades, %2 rader kan inte läsas, %3 fanns redan i dagboken.")
+                          .arg(result.Stored)
+                          .arg(result.Problems.size())
+                          .arg(result.Skipped);
+    if (result.Stopped)
+        summary = QStringLiteral("Importen avbröts: ") + summary + QStringLiteral(" Raderna efter importerades inte.");
+    m_lblSummary->setText(summary);
     if (result.Stored > 0)
         emit Imported(result.Stored);
 }
@@ -492,6 +549,10 @@ void TfrmTextImport::btnHelpClick()
 
 void TfrmTextImport::closeEvent(QCloseEvent *event)
 {
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         Guard([] { CorvaleForms().WindowListChanged(); });

@@ -27,9 +27,11 @@ class TCorvaleApp;
 // first rows are shown in `grdPreview` as they will be stored, the rows
 // that cannot be read in `grdProblems` (line and reason), and the rows
 // already in the diary in `lstDuplicates`, unticked. "&Importera" offers
-// the programs and exercises the file names but the diary lacks for
+// the courses, programs and exercises the file names but the diary lacks for
 // creation in one question, then stores the rows, each in its own
 // transaction, with the progress in `pgsbrImport`, and emits `Imported`.
+// "Avbryt" (`btnCancel`) stops a reading or an import after the row it is
+// at; `lblSummary` tells how many entries were imported.
 // The mapping is remembered by the file's header, the activity types by
 // their texts. The window stands in the window menu; made once by the main
 // window and kept.
@@ -52,6 +54,9 @@ public:
     void btnFileClick();
     void btnReadClick();
     void btnImportClick();
+    // While a reading or an import runs: it stops after the row it is at;
+    // the entries saved so far stay.
+    void btnCancelClick();
     void btnHelpClick();
 
     QFileDialog *FileDialog() const { return m_opendlgFile; }
@@ -63,6 +68,9 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // While a run is busy, what the user does reaches only "Avbryt": the
+    // diary must not change or close under the import.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void BuildWindow();
@@ -71,9 +79,11 @@ private:
     // The choices of the window into the mapping.
     void TakeChoices();
     // Reads the whole file with the mapping: preview, problems, duplicates.
-    void Scan();
-    // Runs a reading of the whole file with the progress bar painted.
-    void RunBusy(const std::function<void(const TTextImportProgress &)> &run);
+    // False when the user stopped it.
+    bool Scan();
+    // Runs a reading of the whole file with the progress bar painted and
+    // "Avbryt" answering; false when the user stopped it.
+    bool RunBusy(const std::function<void(const TTextImportProgress &)> &run);
     void FillPreview();
     void ShowProblems(const QList<TImportProblem> &problems);
     bool Busy() const { return m_busy; }
@@ -84,6 +94,7 @@ private:
     TTextImportScan m_scan;
     bool m_loaded = false;
     bool m_busy = false;
+    bool m_cancelled = false;
     bool m_filling = false;
 
     QLineEdit *m_edtFile = nullptr;
@@ -102,6 +113,7 @@ private:
     QLabel *m_lblSummary = nullptr;
     QPushButton *m_btnRead = nullptr;
     QPushButton *m_btnImport = nullptr;
+    QPushButton *m_btnCancel = nullptr;
     QPushButton *m_btnClose = nullptr;
     QPushButton *m_btnHelp = nullptr;
     QFileDialog *m_opendlgFile = nullptr;
