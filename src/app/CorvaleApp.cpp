@@ -210,6 +210,26 @@ void TCorvaleApp::ReadDbLogin(QString &userName, QString &password) const
     registry.CloseKey();
 }
 
+void TCorvaleApp::WriteDbLogin(const QString &userName, const QString &password)
+{
+    TDefRegistry registry(TDefRegistry::THive::User);
+    registry.OpenKey(loginKey, true);
+    registry.WriteString(QStringLiteral("UserName"), userName);
+    registry.WriteString(QStringLiteral("PassWd"), password);
+    registry.CloseKey();
+}
+
+void TCorvaleApp::SetStartLocation(const QString &folder)
+{
+    // Kept as the working folder too: the store is written again when the
+    // program ends.
+    m_workingLocation = TUsers::WithSeparator(folder);
+    TDefRegistry machine(TDefRegistry::THive::Machine);
+    machine.OpenKey(databaseKey, true);
+    machine.WriteString(QStringLiteral("Location"), m_workingLocation);
+    machine.CloseKey();
+}
+
 void TCorvaleApp::ConnectDatabase()
 {
     RequireParts();

@@ -88,6 +88,13 @@ public:
     void ConnectDatabase();
     // The login ("SYSDBA" and "hollyfern" when none is stored).
     void ReadDbLogin(QString &userName, QString &password) const;
+    // Writes the login to the per-user store (a file for its owner alone);
+    // the next connection uses it.
+    void WriteDbLogin(const QString &userName, const QString &password);
+    // The diary folder ("/folder/" here or "host:/folder/" on a server) the
+    // next start opens, written to the machine-wide store at once; the open
+    // diary stays open.
+    void SetStartLocation(const QString &folder);
     // Connects and prepares everything for the open diary. Right after
     // connecting, and before anything is written, the diary's tables are
     // looked for in a read-only transaction: a database without them raises

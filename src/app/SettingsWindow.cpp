@@ -3,6 +3,8 @@
 #include "backup/BackupWindows.h"
 
 #include "app/CorvaleApp.h"
+#include "app/Users.h"
+#include "foundation/DbClient.h"
 #include "foundation/CorvaleExceptions.h"
 #include "foundation/DefReg.h"
 #include "foundation/ErrorGuard.h"
@@ -14,6 +16,7 @@
 #include "model/Classhie.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -104,6 +107,8 @@ TfrmSettings::TfrmSettings(TCorvaleApp &app, QWidget *parent) : QDialog(parent),
     m_pgctrlSettings->addTab(m_tshActivities, QStringLiteral("Aktivitetsnamn"));
     m_tshBackup = new TBackupSettingsPage(this);
     m_pgctrlSettings->addTab(m_tshBackup, QStringLiteral("Säkerhetskopior"));
+    m_tshDiary = BuildDiaryPage();
+    m_pgctrlSettings->addTab(m_tshDiary, QStringLiteral("Dagbok"));
     connect(m_pgctrlSettings, &QTabWidget::currentChanged, this,
             [this](int index) { Guard([this, index] { pgctrlSettingsChange(index); }); });
 
@@ -157,6 +162,113 @@ QWidget *TfrmSettings::BuildMainPage()
     layout->addWidget(m_chkbxSearchAtStart);
     layout->addStretch();
     return page;
+}
+
+QWidget *TfrmSettings::BuildDiaryPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tshDiary"));
+    const auto edit = [page](const char *name) {
+        auto *field = new QLineEdit(page);
+        field->setObjectName(QLatin1String(name));
+        return field;
+    };
+    m_edtDbFolder = edit("edtDbFolder");
+    m_edtDbUser = edit("edtDbUser");
+    m_edtDbPassword = edit("edtDbPassword");
+    m_edtDbPassword->setEchoMode(QLineEdit::Password);
+    m_btnTestConnection = new QPushButton(QStringLiteral("&Testa anslutning"), page);
+    m_btnTestConnection->setObjectName(QStringLiteral("btnTestConnection"));
+    connect(m_btnTestConnection, &QPushButton::clicked, this, [this] { Guard([this] { btnTestConnectionClick(); }); });
+
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(Label(page, "lblDbFolder", QStringLiteral("&Mapp med dagböckerna"), m_edtDbFolder));
+    layout->addWidget(m_edtDbFolder);
+    auto *hint = new QLabel(QStringLiteral("En mapp på den här datorn, eller dator:/mapp/ för dagböcker på en "
+                                           "databasserver (dator/port:/mapp/ med en egen port)."),
+                            page);
+    hint->setObjectName(QStringLiteral("lblDbFolderHint"));
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    layout->addSpacing(8);
+    layout->addWidget(Label(page, "lblDbUser", QStringLiteral("&Användarnamn"), m_edtDbUser));
+    layout->addWidget(m_edtDbUser);
+    layout->addWidget(Label(page, "lblDbPassword", QStringLiteral("&Lösenord"), m_edtDbPassword));
+    layout->addWidget(m_edtDbPassword);
+    layout->addSpacing(8);
+    auto *test = new QHBoxLayout;
+    test->addWidget(m_btnTestConnection);
+    test->addStretch();
+    layout->addLayout(test);
+    layout->addStretch();
+    return page;
+}
+
+QString TfrmSettings::TypedDbPath() const
+{
+    return TUsers::WithSeparator(m_edtDbFolder->text().trimmed()) + QFileInfo(m_app.GetDbPath()).fileName();
+}
+
+QWidget *TfrmSettings::DiaryRefusal(QString &text) const
+{
+    const QString folder = m_edtDbFolder->text().trimmed();
+    if (folder.isEmpty()) {
+        text = QStringLiteral("Skriv mappen med dagböckerna: en mapp på den här datorn eller dator:/mapp/ på en server.");
+        return m_edtDbFolder;
+    }
+    if (!TUsers::IsRemote(TUsers::WithSeparator(folder)) && !QFileInfo(TypedDbPath()).isFile()) {
+        text = QStringLiteral("Mappen %1 innehåller ingen dagbok %2.").arg(folder, QFileInfo(TypedDbPath()).fileName());
+        return m_edtDbFolder;
+    }
+    if (m_edtDbUser->text().trimmed().isEmpty()) {
+        text = QStringLiteral("Skriv användarnamnet som databasen ska öppnas med.");
+        return m_edtDbUser;
+    }
+    return nullptr;
+}
+
+void TfrmSettings::btnTestConnectionClick()
+{
+    QString refusal;
+    if (QWidget *field = DiaryRefusal(refusal)) {
+        Refuse(refusal, field);
+        return;
+    }
+    const QString path = TypedDbPath();
+    const QString user = m_edtDbUser->text().trimmed();
+    TDbConnection probe(QStringLiteral("SettingsConnectionTest"));
+    probe.SetDatabaseName(path);
+    probe.Params() = {QStringLiteral("USER_NAME=") + user, QStringLiteral("PASSWORD=") + m_edtDbPassword->text()};
+    try {
+        probe.Open();
+        probe.ReadOnlyNumber(QStringLiteral("select count(*) from TrainingSession"));
+    } catch (const EDbClientError &e) {
+        probe.Close();
+        const QString info = QStringLiteral(" Info: ") + e.Message();
+        const QString server = TDbConnection::ServerOf(path);
+        switch (e.OpenFailure()) {
+        case TDbOpenFailure::LoginRefused:
+            Refuse(QStringLiteral("Inloggningen som %1 godtogs inte: kontrollera användarnamn och lösenord.").arg(user) + info,
+                   m_edtDbPassword);
+            return;
+        case TDbOpenFailure::Unreachable:
+            if (!server.isEmpty()) {
+                Refuse(QStringLiteral("Databasservern %1 svarar inte.").arg(server) + info, m_edtDbFolder);
+                return;
+            }
+            break;
+        case TDbOpenFailure::AccessDenied:
+            Refuse(QStringLiteral("%1 får inte läsa och skriva dagboken %2.").arg(user, path) + info, m_edtDbUser);
+            return;
+        default:
+            break;
+        }
+        Refuse(QStringLiteral("Dagboken %1 kunde inte öppnas.").arg(path) + info, m_edtDbFolder);
+        return;
+    }
+    probe.Close();
+    ShowMessageBox(QStringLiteral("Anslutningen fungerar: dagboken %1 öppnades som %2.").arg(path, user),
+                   TMessageKind::Information, TMessageButton::OK);
 }
 
 QWidget *TfrmSettings::BuildSummaryPage()
@@ -313,6 +425,20 @@ void TfrmSettings::keyPressEvent(QKeyEvent *event)
 void TfrmSettings::FormShow()
 {
     m_tshBackup->Load();
+    // The diary's folder and login belong with the full window too.
+    const bool diaryPage = m_pages == pgAll;
+    m_pgctrlSettings->setTabEnabled(m_pgctrlSettings->indexOf(m_tshDiary), diaryPage);
+    m_tshDiary->setEnabled(diaryPage);
+    if (diaryPage)
+        m_tshDiary->unsetCursor();
+    else
+        m_tshDiary->setCursor(Qt::ForbiddenCursor);
+    m_edtDbFolder->setText(m_app.GetExpectedLocation());
+    QString user;
+    QString password;
+    m_app.ReadDbLogin(user, password);
+    m_edtDbUser->setText(user);
+    m_edtDbPassword->setText(password);
     // The backup page belongs with the full window of the main window.
     const bool backupPage = m_pages == pgAll;
     m_pgctrlSettings->setTabEnabled(m_pgctrlSettings->indexOf(m_tshBackup), backupPage);
@@ -515,6 +641,12 @@ void TfrmSettings::btnOKClick()
             return;
         }
         m_tshBackup->Save();
+        QString diaryRefusal;
+        if (QWidget *field = DiaryRefusal(diaryRefusal)) {
+            Refuse(diaryRefusal, field);
+            return;
+        }
+        SaveDiaryPage();
     }
 
     TSettingsValues values = m_app.GetSettings();
@@ -548,6 +680,23 @@ void TfrmSettings::btnOKClick()
 
     m_app.ApplySettings(values);
     accept();
+}
+
+void TfrmSettings::SaveDiaryPage()
+{
+    QString user;
+    QString password;
+    m_app.ReadDbLogin(user, password);
+    // The login is written only when it changed: a store without one keeps
+    // following the built-in login.
+    if (m_edtDbUser->text().trimmed() != user || m_edtDbPassword->text() != password)
+        m_app.WriteDbLogin(m_edtDbUser->text().trimmed(), m_edtDbPassword->text());
+    const QString folder = TUsers::WithSeparator(m_edtDbFolder->text().trimmed());
+    if (folder == m_app.GetExpectedLocation())
+        return;
+    m_app.SetStartLocation(folder);
+    ShowMessageBox(QStringLiteral("Dagböckerna i %1 öppnas nästa gång Ternvall startar.").arg(folder),
+                   TMessageKind::Information, TMessageButton::OK);
 }
 
 void TfrmSettings::btnCancelClick()

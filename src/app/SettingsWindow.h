@@ -70,6 +70,7 @@ private:
     QWidget *BuildSummaryPage();
     QWidget *BuildRecordsPage();
     QWidget *BuildActivitiesPage();
+    QWidget *BuildDiaryPage();
     QLineEdit *NameEdit(QWidget *page, const char *name, bool spare = false);
 
     void FormShow();
@@ -79,6 +80,16 @@ private:
     void btnOKClick();
     void btnCancelClick();
     void btnHelpClick();
+    // "Testa anslutning": opens the diary in the typed folder with the typed
+    // login on a connection of its own and says how that went.
+    void btnTestConnectionClick();
+    // The diary of the current slot in the typed folder.
+    QString TypedDbPath() const;
+    // The field of the diary page that cannot be stored, with why; nullptr
+    // when they all can.
+    QWidget *DiaryRefusal(QString &text) const;
+    // Writes the typed login and folder where they changed.
+    void SaveDiaryPage();
 
     // The name edit whose tag (the position of its name + 1) is `tag`, or
     // nullptr.
@@ -120,6 +131,12 @@ private:
     TNumericalEdit *m_numedtRecordWorkReps;
     // The page "Säkerhetskopior": where and how often the diaries are backed up.
     TBackupSettingsPage *m_tshBackup;
+    // The page "Dagbok": the diaries' folder and the login of the database.
+    QWidget *m_tshDiary;
+    QLineEdit *m_edtDbFolder;
+    QLineEdit *m_edtDbUser;
+    QLineEdit *m_edtDbPassword;
+    QPushButton *m_btnTestConnection;
     QPushButton *m_btnOK;
     QPushButton *m_btnCancel;
     QPushButton *m_btnHelp;

@@ -435,11 +435,11 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<QList<bool>>("enabled");
         QTest::addColumn<int>("current");
-        QTest::newRow("main window") << 15 << QList<bool>{true, true, true, true, true} << 0;
-        QTest::newRow("summary window") << 2 << QList<bool>{false, true, false, false, false} << 1;
-        QTest::newRow("records window") << 4 << QList<bool>{false, false, true, false, false} << 2;
-        QTest::newRow("summary and records") << 6 << QList<bool>{false, true, true, false, false} << 1;
-        QTest::newRow("names only") << 8 << QList<bool>{false, false, false, true, false} << 3;
+        QTest::newRow("main window") << 15 << QList<bool>{true, true, true, true, true, true} << 0;
+        QTest::newRow("summary window") << 2 << QList<bool>{false, true, false, false, false, false} << 1;
+        QTest::newRow("records window") << 4 << QList<bool>{false, false, true, false, false, false} << 2;
+        QTest::newRow("summary and records") << 6 << QList<bool>{false, true, true, false, false, false} << 1;
+        QTest::newRow("names only") << 8 << QList<bool>{false, false, false, true, false, false} << 3;
     }
     void thePageMaskEnablesPages()
     {
