@@ -444,7 +444,7 @@ void TActivity::InsertRows(bool renumber)
     transaction.Commit();
 }
 
-void TActivity::Load()
+bool TActivity::OpenSessionRow()
 {
     TDbQuery &query = Query();
     query.Clear();
@@ -452,10 +452,17 @@ void TActivity::Load()
     AddLine(&query, QStringLiteral("where SessionNr = :snr"));
     query.SetInteger(QStringLiteral("snr"), m_sessionNr);
     query.Open();
-    if (query.Eof()) {
-        query.Close();
+    if (!query.Eof())
+        return true;
+    query.Close();
+    return false;
+}
+
+void TActivity::Load()
+{
+    TDbQuery &query = Query();
+    if (!OpenSessionRow())
         throw EActivityError(QStringLiteral("Classhie 01. RowsAffected: 0"));
-    }
     const QString code = Column(QStringLiteral("SessionActivity"), vkText);
     SetSessionData(Column(QStringLiteral("SessionDate"), vkDate), Column(QStringLiteral("SessionPlace"), vkText),
                    Column(QStringLiteral("SessionComment"), vkText), Column(QStringLiteral("SessionWeight"), vkDecimal));
@@ -508,15 +515,8 @@ void TActivity::UpdateRows()
     TDbQuery &query = Query();
     // The row as stored now, in the save's own transaction: whether it is
     // still there and still what this program read.
-    query.Clear();
-    AddLine(&query, QStringLiteral("select * from TrainingSession"));
-    AddLine(&query, QStringLiteral("where SessionNr = :snr"));
-    query.SetInteger(QStringLiteral("snr"), m_sessionNr);
-    query.Open();
-    if (query.Eof()) {
-        query.Close();
+    if (!OpenSessionRow())
         throw EActivityRemoved();
-    }
     const int changeField = changeCountField(query);
     const int stored = changeCountOf(query, changeField);
     query.Close();

@@ -331,6 +331,9 @@ protected:
     int SeriesDecimals() const { return m_seriesDecimals; }
 
 private:
+    // Opens the query on this entry's TrainingSession row (select *); false,
+    // with the query closed, when there is none.
+    bool OpenSessionRow();
     void InsertRows(bool renumber);
     void UpdateRows();
     void InsertPulseIntervals();
