@@ -93,11 +93,6 @@ public:
         Prepare();
         return *m_activities;
     }
-    TActivityNames &Names()
-    {
-        Prepare();
-        return *m_names;
-    }
 
     void Execute(const QString &statement)
     {
