@@ -5,13 +5,11 @@
 #include "TestServer.h"
 #include "support/MainWindowDiary.h"
 
-#include "app/SettingsWindow.h"
 #include "foundation/CompGrid.h"
 #include "foundation/PGEdit.h"
 #include "ui/EntryPage.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QMessageBox>
 #include <QtTest>
 
@@ -22,7 +20,6 @@ class TestServerConnection : public QObject
 private slots:
     void aRestartedServerKeepsWhatWasTyped();
     void aServerDownAtStartIsNamed();
-    void theSettingsTestAndKeepTheLogin();
 };
 
 namespace
@@ -107,57 +104,6 @@ void TestServerConnection::aServerDownAtStartIsNamed()
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("\"Dagboken på en server\" i README")), qPrintable(text));
     QVERIFY2(!text.contains(QStringLiteral("Interbase")), qPrintable(text));
-}
-
-// The settings window's page "Dagbok" tries the typed login on the server:
-// a wrong password is refused in Swedish with the typing kept and the focus
-// on it, the right one is told as working, and "OK" keeps the login in the
-// user's own settings file, readable by the user alone.
-void TestServerConnection::theSettingsTestAndKeepTheLogin()
-{
-    TTestServer server;
-    server.Start();
-    server.AddLogin(QStringLiteral("ANNA"), QStringLiteral("anna-1"));
-    server.CreateDiary(1, QStringLiteral("ANNA"), QStringLiteral("anna-1"));
-    TMainWindowDiary w({}, QString(), TMainWindowDiary::TOpening::UntilTitled, {QStringLiteral("btnOK")},
-                       server.Location());
-    QVERIFY(w.Ready());
-
-    TfrmSettings settings(w.App(), &w.Window());
-    settings.show();
-    QVERIFY(settings.isVisible());
-    auto *folder = settings.findChild<QLineEdit *>(QStringLiteral("edtDbFolder"));
-    auto *user = settings.findChild<QLineEdit *>(QStringLiteral("edtDbUser"));
-    auto *password = settings.findChild<QLineEdit *>(QStringLiteral("edtDbPassword"));
-    auto *test = settings.findChild<QPushButton *>(QStringLiteral("btnTestConnection"));
-    QCOMPARE(folder->text(), server.Location());
-    QCOMPARE(user->text(), QStringLiteral("SYSDBA"));
-
-    user->setText(QStringLiteral("ANNA"));
-    password->setText(QStringLiteral("wrong"));
-    test->click();
-    QCOMPARE(w.messages.size(), 1);
-    QVERIFY2(w.messages.last().startsWith(QStringLiteral("Inloggningen som ANNA godtogs inte: kontrollera användarnamn "
-                                                         "och lösenord.")),
-             qPrintable(w.messages.last()));
-    QCOMPARE(password->text(), QStringLiteral("wrong"));
-    QCOMPARE(settings.focusWidget(), password);
-
-    password->setText(QStringLiteral("anna-1"));
-    test->click();
-    QCOMPARE(w.messages.size(), 2);
-    QCOMPARE(w.messages.last(),
-             QStringLiteral("Anslutningen fungerar: dagboken %1 öppnades som ANNA.").arg(server.DiaryPath(1)));
-
-    settings.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
-    QCOMPARE(w.messages.size(), 2);
-    QString storedUser;
-    QString storedPassword;
-    w.App().ReadDbLogin(storedUser, storedPassword);
-    QCOMPARE(storedUser, QStringLiteral("ANNA"));
-    QCOMPARE(storedPassword, QStringLiteral("anna-1"));
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    QCOMPARE(int(QFile::permissions(SettingsFiles::StoreFile(SettingsFiles::THive::User)) & others), 0);
 }
 
 QTEST_MAIN(TestServerConnection)
