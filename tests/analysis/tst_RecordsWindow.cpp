@@ -328,7 +328,7 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->text(), QStringLiteral("&Inställningar..."));
         settings->trigger();
-        QCOMPARE(enabled, (QList<bool>{false, false, true, false, false}));
+        QCOMPARE(enabled, (QList<bool>{false, false, true, false, false, false}));
         QCOMPARE(front, QStringLiteral("tshRecords"));
         QCOMPARE(w.diary.App().GetSettings().RecordNum, 2);
         QTRY_COMPARE(rows(w.window.TDTGrid()), QStringList{runRecord.arg(w.Run())});

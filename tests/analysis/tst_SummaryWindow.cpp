@@ -556,7 +556,7 @@ private slots:
         QVERIFY(settings);
         QCOMPARE(settings->text(), QStringLiteral("&Inställningar..."));
         settings->trigger();
-        QCOMPARE(enabled, (QList<bool>{false, true, false, false, false}));
+        QCOMPARE(enabled, (QList<bool>{false, true, false, false, false, false}));
         QCOMPARE(front, QStringLiteral("tshSummary"));
         QCOMPARE(w.Headers(), QStringList({QStringLiteral("År"), diary.Name("RUN") + QStringLiteral("\r (tim)")}));
         QCOMPARE(diary.App().GetSettings().SummaryTDT, TSettingsValues::TSummaryTDT::Hours);

@@ -195,9 +195,11 @@ private slots:
         QTest::newRow("a database that is no diary")
             << "nodiary" << "Databasfilen %1 är ingen dagbok för Ternvall: dagbokens tabeller saknas. Applikationen kommer nu att avslutas.";
         QTest::newRow("no database server answers")
-            << "server" << "Interbase databas är inte startad. Starta Interbase innan du kör Ternvall. I Interbase "
-                           "Manager som finns i kontrollpanelen, kan du ställa in så att Interbase startas "
-                           "automatiskt. Applikationen kommer nu att avslutas. Info: ";
+            << "server" << "Databasservern 127.0.0.1/1 svarar inte, så dagboken %1 kan inte öppnas. Kontrollera att "
+                           "Firebird-servern är startad på den datorn och tar emot anslutningar, att datorns namn "
+                           "och porten i dagbokens mapp stämmer och att nätverket når fram. Avsnittet \"Dagboken på "
+                           "en server\" i README beskriver hur servern ställs in och prövas. Applikationen kommer "
+                           "nu att avslutas. Info: ";
     }
 
     void startupFailures()

@@ -189,7 +189,7 @@ private slots:
         };
         item->trigger();
         button->click();
-        const QString all = QStringLiteral("Inställningar: Aktiviteter Summering Personbästa Aktivitetsnamn Säkerhetskopior / tshMain");
+        const QString all = QStringLiteral("Inställningar: Aktiviteter Summering Personbästa Aktivitetsnamn Säkerhetskopior Dagbok / tshMain");
         QCOMPARE(seen, (QStringList{all, all}));
         QCOMPARE(w.settingsWindows.size(), 2);
         QCOMPARE(w.settingsWindows.at(0), w.settingsWindows.at(1));
